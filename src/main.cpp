@@ -1,0 +1,2 @@
+// Tolvar: waits for a file to appear.
+int main() { return 0; }

@@ -1,0 +1,170 @@
+// The one seam between Tolvar's logic and the machine it runs on.
+//
+// Everything the program needs of the PC it was designed for (screen buffer,
+// video services, BIOS data area, keyboard, clock, directory search, standard
+// handles, exit) is one operation here, in the host's terms. HostPlatform
+// supplies them from a POSIX terminal; SimulatedPc from memory, for tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tolvar {
+
+// One key as the PC keyboard BIOS reports it.
+struct KeyPress {
+  std::uint8_t character = 0;  // 0 for function, cursor and Alt keys
+  std::uint8_t scan = 0;       // the PC scan code; 0 for plain characters
+  bool operator==(const KeyPress&) const = default;
+};
+
+// A key cell of the type-ahead buffer: low byte the character, high byte the scan code.
+using KeyCell = std::uint16_t;
+
+// Answer of the video BIOS "read display combination code" service.
+struct DisplayCombination {
+  std::uint8_t al = 0;          // 0x1A when the service exists
+  std::uint8_t activeCode = 0;  // BL: the active display code
+};
+
+// Answer of the video BIOS "EGA information" service.
+struct EgaInformation {
+  std::uint8_t bl = 0x10;      // left at 0x10 when no EGA BIOS answers
+  std::uint8_t mode = 0;       // BH: 0 colour, non-zero monochrome
+  std::uint8_t switches = 0;   // CL: the switch settings
+};
+
+// The adapter class the console's colour rules look at.
+enum class VideoAdapter { kMonochrome, kColorGraphics, kEga, kVga };
+
+// Local wall-clock time as DOS reports it.
+struct WallTime {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+// A screen position, 1-based, counted within the 25 screen rows.
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+// What a path names, links followed. Every error reads as kNone.
+enum class EntryKind { kNone, kFile, kDirectory };
+
+// What a read of standard input gives when it is not the console.
+inline constexpr int kNoInputWaiting = -1;
+inline constexpr int kEndOfInput = -2;
+
+// Fixed places of the PC memory map that the logic names.
+inline constexpr std::uint16_t kColorSegment = 0xB800;
+inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
+inline constexpr std::uint16_t kControllerPortByte = 0x63;  // BIOS data area 0040:0063
+inline constexpr std::uint16_t kMonochromeStatusPort = 0x3BA;
+inline constexpr std::uint16_t kColorStatusPort = 0x3DA;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Screen segment and video services -------------------------------
+  // The 64 KiB screen segment; offsets wrap inside it by their type.
+  virtual std::uint8_t ReadScreen(std::uint16_t offset) = 0;
+  virtual void WriteScreen(std::uint16_t offset, std::uint8_t value) = 0;
+  virtual int VideoMode() = 0;     // 3 colour text, 7 monochrome text
+  virtual int VideoColumns() = 0;  // columns of the current mode
+  virtual int VideoRows() = 0;     // rows of the current mode
+  virtual void SetVideoMode(int mode) = 0;
+  virtual VideoAdapter Adapter() = 0;
+  virtual CursorPosition HardwareCursor() = 0;
+  virtual void SetHardwareCursor(CursorPosition position) = 0;
+  virtual std::uint16_t CursorShape() = 0;
+  virtual void SetCursorShape(std::uint16_t shape) = 0;
+  // Scrolls rows top..bottom (full width) up by one line; the new bottom
+  // line becomes blanks in fillAttribute.
+  virtual void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) = 0;
+  virtual void SetBorder(int color) = 0;
+
+  // --- Display probes ----------------------------------------------------
+  virtual std::uint8_t BiosByte(std::uint16_t offset) = 0;  // segment 0x40
+  virtual std::uint8_t ReadPort(std::uint16_t port) = 0;
+  virtual DisplayCombination ReadDisplayCombination() = 0;
+  virtual EgaInformation ReadEgaInformation() = 0;
+
+  // --- Clock --------------------------------------------------------------
+  // Low byte of the tick count, 18.2065 ticks a second.
+  virtual std::uint8_t TickByte() = 0;
+  // Sleeps until the tick byte differs from `seen` and returns the new value.
+  virtual std::uint8_t WaitTickChange(std::uint8_t seen) = 0;
+  // Monotonic microseconds, for pacing; unaffected by wall-clock changes.
+  virtual std::uint64_t Microseconds() = 0;
+  virtual void SleepMicroseconds(std::uint64_t duration) = 0;
+  virtual WallTime LocalTime() = 0;
+
+  // --- Keyboard -----------------------------------------------------------
+  // The next waiting key, never waiting for one.
+  virtual std::optional<KeyPress> ReadKeyboard() = 0;
+  // Throws away every waiting key.
+  virtual void DiscardKeyboard() = 0;
+  // Waits for one key.
+  virtual KeyPress WaitKeyboard() = 0;
+  // How many keys the type-ahead holds.
+  virtual std::size_t TypeAheadCapacity() = 0;
+  // Replaces the waiting keys with these; the next reader of the console
+  // takes them. The caller keeps the cells within TypeAheadCapacity().
+  virtual void ReplaceTypeAhead(std::span<const KeyCell> cells) = 0;
+
+  // --- Interrupts -----------------------------------------------------------
+  virtual void DisableInterrupts() = 0;
+  virtual void EnableInterrupts() = 0;
+
+  // --- Files ----------------------------------------------------------------
+  // Host paths: "/" separated, "" or relative names from the working directory.
+  virtual EntryKind PathKind(const std::string& path) = 0;
+  // Calls visit with every entry name of the directory ("." and ".." left
+  // out) until it returns false. False when the directory cannot be read.
+  virtual bool ListDirectory(const std::string& path,
+                             const std::function<bool(std::string_view name)>& visit) = 0;
+
+  // --- Standard handles 0 and 1 ---------------------------------------------
+  virtual bool InputIsConsole() = 0;
+  virtual bool OutputIsConsole() = 0;
+  // One byte of redirected standard input, kNoInputWaiting or kEndOfInput.
+  virtual int ReadInputByte() = 0;
+  virtual void WriteOutput(std::string_view bytes) = 0;
+  virtual void Bell() = 0;
+
+  // --- Break checking -------------------------------------------------------
+  virtual bool BreakChecking() = 0;
+  virtual void SetBreakChecking(bool on) = 0;
+
+  // --- Command line -----------------------------------------------------------
+  // The raw command tail: the program's arguments joined by single blanks.
+  virtual std::string CommandLine() = 0;
+
+  // --- Mouse driver -----------------------------------------------------------
+  virtual bool MouseVectorSet() = 0;
+  virtual int ResetMouseDriver() = 0;  // -1 installed, 0 not
+  virtual void ShowMouseCursor() = 0;
+  virtual void HideMouseCursor() = 0;
+
+  // --- Ending -----------------------------------------------------------------
+  // From the first call on, every Terminate ends with this level instead of
+  // its own code; a later call replaces the level.
+  virtual void InstallExitHook(std::uint8_t level) = 0;
+  // Ends the process; the screen is shown and the terminal given back first.
+  [[noreturn]] virtual void Terminate(int code) = 0;
+};
+
+}  // namespace tolvar

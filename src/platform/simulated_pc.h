@@ -1,0 +1,177 @@
+// An in-memory PC for tests: BIOS data area, a 64 KiB screen segment,
+// scripted display probes and status ports, a virtual clock that advances
+// only when the program waits, a scripted keyboard, an in-memory file tree,
+// redirection flags, and a recorded exit status instead of a real exit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tolvar {
+
+// Thrown by SimulatedPc::Terminate; only test helpers catch it.
+struct SimulatedExit {
+  int status;
+};
+
+// Thrown when a run exceeds its operation budget (a loop that never waits).
+struct SimulatedHang : std::runtime_error {
+  SimulatedHang() : std::runtime_error("simulated run exceeded its operation budget") {}
+};
+
+class SimulatedPc : public Platform {
+ public:
+  SimulatedPc();
+
+  // --- Scripting and inspection ---------------------------------------------
+  // Screen
+  std::array<std::uint8_t, 65536> segment{};
+  int videoMode = 3;
+  int videoColumns = 80;
+  int videoRows = 25;
+  VideoAdapter adapter = VideoAdapter::kVga;
+  CursorPosition cursor{1, 1};
+  std::uint16_t cursorShape = 0x0607;
+  std::vector<int> borderColors;  // every SetBorder call
+  std::vector<int> modeSets;      // every SetVideoMode call
+  int scrolls = 0;
+  std::uint8_t CharAt(int row, int column) const;
+  std::uint8_t AttributeAt(int row, int column) const;
+  std::string RowText(int row) const;  // the characters of one 80-column row
+
+  // BIOS data area (segment 0x40) and probes
+  std::array<std::uint8_t, 256> biosData{};
+  DisplayCombination displayCombination{0x1A, 0x08};
+  EgaInformation egaInformation{0x00, 0x00, 0x09};
+  // Bit 7 of port 0x3BA flips after this many reads; 0 keeps it steady.
+  int herculesFlipAfterReads = 0;
+  int monochromePortReads = 0;
+  int colorPortReads = 0;
+  int probeCalls = 0;  // display combination and EGA information requests
+
+  // Clock: virtual microseconds since power-on; moves only when the program waits.
+  std::uint64_t now = 0;
+  WallTime wallStart{2026, 12, 22, 9, 0, 0, 0};
+  int tickWaits = 0;  // WaitTickChange calls
+  std::uint64_t TickCount() const;  // whole ticks since power-on
+  // Runs `action` once virtual time reaches `at`.
+  void ScheduleAt(std::uint64_t at, std::function<void()> action);
+  void Advance(std::uint64_t duration);
+  // Sets the wall clock to read `time` now.
+  void SetWallTime(const WallTime& time);
+
+  // Keyboard: keys are stored in the BIOS buffer as the keyboard interrupt would.
+  void PressKey(KeyPress key);
+  void PressKeyAt(std::uint64_t at, KeyPress key);
+  std::vector<KeyCell> WaitingKeys() const;
+  std::uint16_t BiosWord(std::uint16_t offset) const;
+  void SetBiosWord(std::uint16_t offset, std::uint16_t value);
+  int keyWaits = 0;  // WaitKeyboard calls
+
+  // Interrupts
+  int interruptDepth = 0;    // > 0 while disabled
+  int disableCount = 0;
+  int storesWithInterruptsDisabled = 0;
+
+  // Files: host-style relative paths ("sub/Report.txt").
+  std::map<std::string, EntryKind> files;
+  std::vector<std::string> unreadableDirectories;
+  int pathKindCalls = 0;
+  int listCalls = 0;
+  void AddFile(const std::string& path) { files[path] = EntryKind::kFile; }
+  void AddDirectory(const std::string& path) { files[path] = EntryKind::kDirectory; }
+
+  // Standard handles
+  bool inputIsConsole = true;
+  bool outputIsConsole = true;
+  std::string input;  // redirected standard input
+  std::size_t inputPosition = 0;
+  bool inputStaysOpen = false;  // a pipe with nothing waiting rather than an end
+  std::string output;           // what went to standard output
+  int bells = 0;
+
+  bool breakChecking = true;
+  std::string commandLine;
+
+  bool mouseVector = false;
+  int mouseResetAnswer = -1;
+  int mouseShows = 0;
+  int mouseHides = 0;
+
+  std::optional<std::uint8_t> exitHook;
+  int exitHookInstalls = 0;
+  std::optional<int> exitStatus;  // set by Terminate
+
+  // Every operation spends one unit; a run that spends them all throws SimulatedHang.
+  long operationBudget = 5'000'000;
+
+  // --- Platform ------------------------------------------------------------------
+  std::uint8_t ReadScreen(std::uint16_t offset) override;
+  void WriteScreen(std::uint16_t offset, std::uint8_t value) override;
+  int VideoMode() override;
+  int VideoColumns() override;
+  int VideoRows() override;
+  void SetVideoMode(int mode) override;
+  VideoAdapter Adapter() override;
+  CursorPosition HardwareCursor() override;
+  void SetHardwareCursor(CursorPosition position) override;
+  std::uint16_t CursorShape() override;
+  void SetCursorShape(std::uint16_t shape) override;
+  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
+  void SetBorder(int color) override;
+  std::uint8_t BiosByte(std::uint16_t offset) override;
+  std::uint8_t ReadPort(std::uint16_t port) override;
+  DisplayCombination ReadDisplayCombination() override;
+  EgaInformation ReadEgaInformation() override;
+  std::uint8_t TickByte() override;
+  std::uint8_t WaitTickChange(std::uint8_t seen) override;
+  std::uint64_t Microseconds() override;
+  void SleepMicroseconds(std::uint64_t duration) override;
+  WallTime LocalTime() override;
+  std::optional<KeyPress> ReadKeyboard() override;
+  void DiscardKeyboard() override;
+  KeyPress WaitKeyboard() override;
+  std::size_t TypeAheadCapacity() override;
+  void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
+  void DisableInterrupts() override;
+  void EnableInterrupts() override;
+  EntryKind PathKind(const std::string& path) override;
+  bool ListDirectory(const std::string& path,
+                     const std::function<bool(std::string_view name)>& visit) override;
+  bool InputIsConsole() override;
+  bool OutputIsConsole() override;
+  int ReadInputByte() override;
+  void WriteOutput(std::string_view bytes) override;
+  void Bell() override;
+  bool BreakChecking() override;
+  void SetBreakChecking(bool on) override;
+  std::string CommandLine() override;
+  bool MouseVectorSet() override;
+  int ResetMouseDriver() override;
+  void ShowMouseCursor() override;
+  void HideMouseCursor() override;
+  void InstallExitHook(std::uint8_t level) override;
+  [[noreturn]] void Terminate(int code) override;
+
+ private:
+  void Spend();
+  void RunDueEvents();
+  std::uint64_t NextTickBoundary() const;
+
+  std::multimap<std::uint64_t, std::function<void()>> events_;
+  std::int64_t wallOffsetHundredths_ = 0;  // wall clock minus (wallStart + now)
+};
+
+// Runs `body` on the simulated PC until it ends; returns the exit status.
+// A body that returns without ending the program gives -1.
+int RunToExit(SimulatedPc& pc, const std::function<void()>& body);
+
+}  // namespace tolvar

@@ -1,0 +1,29 @@
+#include "runtime/ending.h"
+
+namespace tolvar {
+
+Ending::Ending(Platform& platform)
+    : platform_(platform),
+      startCursorShape_(platform.CursorShape()),
+      startBreakChecking_(platform.BreakChecking()) {
+  platform_.SetBreakChecking(false);
+}
+
+void Ending::NoteModeChanged(int startMode) {
+  if (startMode_ < 0) startMode_ = startMode;
+}
+
+void Ending::GiveBack() {
+  platform_.SetCursorShape(startCursorShape_);
+  if (startMode_ >= 0) platform_.SetVideoMode(startMode_);
+  platform_.SetBreakChecking(startBreakChecking_);
+}
+
+void Ending::NormalEnd() { End(0); }
+
+void Ending::End(int code) {
+  GiveBack();
+  platform_.Terminate(code);
+}
+
+}  // namespace tolvar

@@ -1,0 +1,55 @@
+#include "runtime/text.h"
+
+#include <utility>
+
+namespace tolvar {
+
+StringSpace::StringSpace(ErrorStop& errors, std::size_t budget) : errors_(errors), budget_(budget) {}
+
+void StringSpace::Claim(std::size_t bytes, const void* where) {
+  if (bytes > Free()) errors_.Stop(ErrorNumber::kOutOfStringSpace, where);
+  used_ += bytes;
+}
+
+void StringSpace::Release(std::size_t bytes) { used_ -= bytes; }
+
+Text::Text(StringSpace& space) : space_(&space) {}
+
+Text::Text(StringSpace& space, std::string_view bytes, const void* where) : space_(&space) {
+  if (where == nullptr) where = TOLVAR_CALLER();
+  if (bytes.size() > kMaxTextLength) space.Errors().Stop(ErrorNumber::kOutOfStringSpace, where);
+  space.Claim(bytes.size(), where);
+  bytes_.assign(bytes);
+}
+
+Text::Text(const Text& other) : space_(other.space_) {
+  space_->Claim(other.bytes_.size(), TOLVAR_CALLER());
+  bytes_ = other.bytes_;
+}
+
+Text::Text(Text&& other) noexcept : space_(other.space_), bytes_(std::move(other.bytes_)) {
+  other.bytes_.clear();
+}
+
+Text& Text::operator=(const Text& other) {
+  if (this == &other) return *this;
+  // Claim first: a failed copy leaves the old value standing.
+  other.space_->Claim(other.bytes_.size(), TOLVAR_CALLER());
+  space_->Release(bytes_.size());
+  space_ = other.space_;
+  bytes_ = other.bytes_;
+  return *this;
+}
+
+Text& Text::operator=(Text&& other) noexcept {
+  if (this == &other) return *this;
+  space_->Release(bytes_.size());
+  space_ = other.space_;
+  bytes_ = std::move(other.bytes_);
+  other.bytes_.clear();
+  return *this;
+}
+
+Text::~Text() { space_->Release(bytes_.size()); }
+
+}  // namespace tolvar
