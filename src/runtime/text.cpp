@@ -53,3 +53,14 @@ Text& Text::operator=(Text&& other) noexcept {
 Text::~Text() { space_->Release(bytes_.size()); }
 
 }  // namespace tolvar
+
+namespace tolvar {
+
+Int16 TextLength(const Text& s) { return static_cast<Int16>(s.Bytes().size()); }
+
+const unsigned char* TextAddress(const Text& s) {
+  if (s.Bytes().empty()) return nullptr;
+  return reinterpret_cast<const unsigned char*>(s.Bytes().data());
+}
+
+}  // namespace tolvar
