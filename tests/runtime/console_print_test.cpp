@@ -108,7 +108,9 @@ TEST_F(ConsolePrint, ANewLineOnRow24Or25ScrollsTheViewAndStaysOnRow24) {
     EXPECT_EQ(pc.scrolls, c.scrolls);
     EXPECT_EQ(console().CursorRow(), 24);
     EXPECT_EQ(console().CursorColumn(), 1);
-    if (c.markRow > 0) EXPECT_EQ(pc.CharAt(c.markRow, 1), 'B');
+    if (c.markRow > 0) {
+      EXPECT_EQ(pc.CharAt(c.markRow, 1), 'B');
+    }
     EXPECT_EQ(pc.CharAt(25, 1), 'Z');
     if (c.scrolls > 0) {
       EXPECT_EQ(pc.CharAt(24, 1), ' ');
