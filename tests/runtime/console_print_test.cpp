@@ -276,5 +276,20 @@ TEST_F(ConsolePrint, OtherControlBytesAreWrittenAsCharacters) {
   EXPECT_EQ(pc.bells, 0);
 }
 
+TEST(ConsoleHardwareCursor, MovesOncePerPrintText) {
+  struct CountingPc : SimulatedPc {
+    int cursorSets = 0;
+    void SetHardwareCursor(CursorPosition position) override {
+      ++cursorSets;
+      SimulatedPc::SetHardwareCursor(position);
+    }
+  };
+  CountingPc pc;
+  Runtime rt(pc);
+  rt.console.PrintText(Text(rt.strings, Letters(200) + "\t\n\x1c\x1f\x0b"));
+  EXPECT_EQ(pc.cursorSets, 1);
+  EXPECT_EQ(pc.cursor, (CursorPosition{1, 1}));
+}
+
 }  // namespace
 }  // namespace tolvar

@@ -188,6 +188,26 @@ TEST_F(ConsoleLocate, CancelsAPendingWrap) {
   EXPECT_EQ(console().CursorColumn(), 11);
 }
 
+TEST_F(ConsoleLocate, OmittedValuesAfterAFullLineKeepWhereTheNextCharacterWouldGo) {
+  struct Case {
+    Value row;
+    Value column;
+    int expectedRow;
+    int expectedColumn;
+  };
+  const Case cases[] = {{nullopt, 5, 4, 5}, {7, nullopt, 7, 1}, {nullopt, nullopt, 4, 1}};
+  for (const Case& c : cases) {
+    pc = SimulatedPc();
+    pc.cursor = {3, 1};
+    Start();
+    Print(Letters(80));
+    console().Locate(c.row, c.column);
+    EXPECT_EQ(pc.cursor, (CursorPosition{c.expectedRow, c.expectedColumn}));
+    EXPECT_EQ(console().CursorRow(), c.expectedRow);
+    EXPECT_EQ(console().CursorColumn(), c.expectedColumn);
+  }
+}
+
 using ConsoleColors = ConsoleMachine;
 
 struct ColorCall {
