@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/console_colors.h"
+#include "runtime/console_retrace.h"
 
 namespace tolvar {
 namespace {
@@ -23,6 +24,8 @@ Console::Console(Platform& platform, ErrorStop& errors, Ending& ending)
     : platform_(platform), errors_(errors), ending_(ending) {
   width_ = platform_.VideoColumns();
   startMode_ = platform_.VideoMode();
+  awaitRetrace_ =
+      platform_.Adapter() == VideoAdapter::kColorGraphics && RetraceSignalShows(platform_);
   if (platform_.VideoRows() != kScreenRows || !IsTextMode(startMode_)) {
     modePending_ = true;  // the cursor of another mode means nothing here: start at 1,1
     return;

@@ -48,6 +48,7 @@ class Console {
   bool modePending_ = false;    // the start mode was not a 25-row text mode
   int outputColumn_ = 0;        // characters since the last line end, redirected
   int startMode_ = 3;           // the video mode found at start
+  bool awaitRetrace_ = false;   // a colour graphics adapter showing the retrace signal
 
   // Start rules: the mode change and the row-25 scroll, once, before the first operation acts.
   void PrepareScreen();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/console.h"
+#include "runtime/console_retrace.h"
 
 namespace tolvar {
 namespace {
@@ -138,7 +139,9 @@ void Console::BlankView() {
 // Character byte, then attribute byte, at word (row - 1) * width + (column - 1).
 void Console::StoreCell(int row, int column, std::uint8_t character) {
   const long long offset = ((row - 1) * width_ + (column - 1)) * 2LL;
+  if (awaitRetrace_) AwaitRetrace(platform_);
   platform_.WriteScreen(SegmentOffset(offset), character);
+  if (awaitRetrace_) AwaitRetrace(platform_);
   platform_.WriteScreen(SegmentOffset(offset + 1), attribute_);
 }
 
