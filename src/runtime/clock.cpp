@@ -1,8 +1,8 @@
 // The date and the time of day, read from the platform's local wall clock.
+#include "runtime/clock.h"
+
 #include <cstdint>
 #include <cstdio>
-
-#include "runtime/clock.h"
 
 namespace tolvar {
 namespace {

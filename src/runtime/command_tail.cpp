@@ -1,9 +1,9 @@
 // The command tail and the free memory figure.
+#include "runtime/command_tail.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "runtime/command_tail.h"
 
 namespace tolvar {
 

@@ -1,9 +1,9 @@
 // The key check. A person's keys come from the keyboard BIOS; a redirected
 // standard input stands in for them a byte at a time.
+#include "runtime/keyboard.h"
+
 #include <cstdint>
 #include <string>
-
-#include "runtime/keyboard.h"
 
 namespace tolvar {
 namespace {

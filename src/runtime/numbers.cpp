@@ -1,9 +1,9 @@
 // Integers written as decimal texts, and reals stored into integers.
+#include "runtime/numbers.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
-
-#include "runtime/numbers.h"
 
 namespace tolvar {
 namespace {

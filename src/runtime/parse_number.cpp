@@ -17,8 +17,8 @@ namespace tolvar {
 namespace {
 
 constexpr std::size_t kWindow = 128;
-constexpr int kKeptDigits = 19;             // every 19-digit integer fits in 64 bits
-constexpr int kExponentCap = 100'000;       // far beyond any double; no int overflow
+constexpr int kKeptDigits = 19;        // every 19-digit integer fits in 64 bits
+constexpr int kExponentCap = 100'000;  // far beyond any double; no int overflow
 constexpr int kLargestExactPower = LDBL_MANT_DIG >= 64 ? 27 : 22;
 
 class Cursor {
