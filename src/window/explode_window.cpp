@@ -32,10 +32,11 @@ void WindowToolkit::ExplodeWindow(Int16& top, Int16& left, Int16& bottom, Int16&
 void WindowToolkit::GrowWindow(const WindowRect& window, Int16 style, Int16 frameAttribute,
                                Int16 shadow) {
   WindowGrowth growth(window);
-  // Near the ends of the 16-bit range a stage edge would wrap around and
-  // might never settle on the window's edge, so the growth would not end;
-  // such a window is drawn at full size at once instead.
-  if (!growth.FitsIn16Bits()) {
+  // A window beyond 256 rows or columns would grow through thousands of
+  // pauses, and near the ends of the 16-bit range a stage edge would wrap
+  // around and might never settle, so the growth would not end: such a
+  // window is drawn at full size at once instead.
+  if (!growth.StaysInReach()) {
     DrawStage(window, style, frameAttribute, shadow);
     return;
   }

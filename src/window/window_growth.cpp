@@ -6,6 +6,7 @@ namespace tolvar {
 namespace {
 
 constexpr Int16 kRowStep = 2;
+constexpr Int16 kLargestSpan = 255;
 
 bool Fits16(long long value) {
   return value >= std::numeric_limits<Int16>::min() && value <= std::numeric_limits<Int16>::max();
@@ -37,9 +38,12 @@ WindowGrowth::WindowGrowth(const WindowRect& window)
   stage_.bottom = Wrap16(window.bottom - halfHeight_ - stepDown_);
 }
 
-bool WindowGrowth::FitsIn16Bits() const {
-  return Fits16(window_.left - stepAcross_) && Fits16(window_.right + stepAcross_ + 1) &&
-         Fits16(window_.top - stepDown_) && Fits16(window_.bottom + stepDown_ + 1);
+bool WindowGrowth::StaysInReach() const {
+  const bool withinCounts = Wrap16(window_.bottom - window_.top) <= kLargestSpan &&
+                            Wrap16(window_.right - window_.left) <= kLargestSpan;
+  return withinCounts && Fits16(window_.left - stepAcross_) &&
+         Fits16(window_.right + stepAcross_ + 1) && Fits16(window_.top - stepDown_) &&
+         Fits16(window_.bottom + stepDown_ + 1);
 }
 
 WindowRect WindowGrowth::NextStage() {

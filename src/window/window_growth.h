@@ -20,9 +20,12 @@ class WindowGrowth {
   // The window must have an interior.
   explicit WindowGrowth(const WindowRect& window);
 
-  // Whether every stage's edges, one step beyond the window and one cell
-  // more where a stage is held at three cells, stay within 16 bits.
-  bool FitsIn16Bits() const;
+  // Whether the growth stays where its arithmetic is sound: at most 256 rows
+  // and columns, the reach of the 8-bit counts and row addressing, which
+  // keeps the stages to about 128 at most; and every edge one step beyond the
+  // window, one cell more where a stage is held at three cells, within 16
+  // bits, so that no edge wraps around and fails to settle.
+  bool StaysInReach() const;
 
   // Moves every edge that has not reached the window's edge one step out;
   // an edge that would pass it stops on it, and no stage is narrower or
