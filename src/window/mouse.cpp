@@ -11,8 +11,8 @@ void WindowToolkit::ShowMouse() {
 }
 
 void WindowToolkit::ResetMouse(Int16& status) {
-  // An empty vector means no driver to call; asking it anyway would jump
-  // through a null handler on the original machine.
+  // An empty interrupt vector means no driver is loaded, and calling through
+  // it would jump to address 0: the status is 0 without asking.
   status = platform_.MouseVectorSet() ? Wrap16(platform_.ResetMouseDriver()) : Int16{0};
   mousePresent_ = LowByte(status);
 }
