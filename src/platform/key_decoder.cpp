@@ -18,70 +18,41 @@ constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 
 constexpr std::uint8_t kAltScanOfLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
-// The key named by the final letter of "ESC [ letter" or "ESC O letter"; 0 for none.
+// "ESC [ letter" and "ESC O letter": the key of the final letter.
+struct LetterKey {
+  char final;
+  std::uint8_t scan;
+};
+constexpr LetterKey kLetterKeys[] = {
+    {'A', kUp},  {'B', kDown}, {'C', kRight},  {'D', kLeft},   {'H', kHome},
+    {'F', kEnd}, {'P', kF1},   {'Q', kF1 + 1}, {'R', kF1 + 2}, {'S', kF1 + 3},
+};
+
+// "ESC [ number ~" (VT220 style): the key of the number.
+struct NumberKey {
+  int number;
+  std::uint8_t scan;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {1, kHome},     {2, kInsert},  {3, kDelete},  {4, kEnd},  {5, kPageUp},
+    {6, kPageDown}, {7, kHome},    {8, kEnd},     {11, kF1},  {12, kF1 + 1},
+    {13, kF1 + 2},  {14, kF1 + 3}, {15, kF1 + 4}, {17, kF6},  {18, kF6 + 1},
+    {19, kF6 + 2},  {20, kF6 + 3}, {21, kF6 + 4}, {23, kF11}, {24, kF12},
+};
+
+// 0 when the sequence names no key.
 std::uint8_t ScanOfFinalLetter(char final) {
-  switch (final) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    case 'P':
-      return kF1;
-    case 'Q':
-      return kF1 + 1;
-    case 'R':
-      return kF1 + 2;
-    case 'S':
-      return kF1 + 3;
-    default:
-      return 0;
+  for (const LetterKey& key : kLetterKeys) {
+    if (key.final == final) return key.scan;
   }
+  return 0;
 }
 
-// The key named by "ESC [ number ~" (VT220 style); 0 for none.
 std::uint8_t ScanOfTildeNumber(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return kHome;
-    case 2:
-      return kInsert;
-    case 3:
-      return kDelete;
-    case 4:
-    case 8:
-      return kEnd;
-    case 5:
-      return kPageUp;
-    case 6:
-      return kPageDown;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return static_cast<std::uint8_t>(kF1 + number - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return static_cast<std::uint8_t>(kF6 + number - 17);
-    case 23:
-      return kF11;
-    case 24:
-      return kF12;
-    default:
-      return 0;
+  for (const NumberKey& key : kNumberKeys) {
+    if (key.number == number) return key.scan;
   }
+  return 0;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
