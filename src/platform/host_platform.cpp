@@ -12,7 +12,6 @@
 #include "platform/host_delivery.h"
 #include "platform/host_files.h"
 #include "platform/host_screen_dump.h"
-#include "platform/host_signals.h"
 
 namespace tolvar {
 namespace {
@@ -50,7 +49,6 @@ HostPlatform::HostPlatform(int argc, char** argv)
     : commandLine_(JoinArguments(argc, argv)),
       inputIsConsole_(isatty(STDIN_FILENO) == 1),
       outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
-  InstallTerminationHandlers();
   StartScreen();
 }
 

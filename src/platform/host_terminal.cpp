@@ -41,6 +41,8 @@ int PollInput(int fd, int timeoutMilliseconds) {
 }  // namespace
 
 HostTerminal::HostTerminal() {
+  // Handlers first: from the moment raw mode is on, a signal must find them.
+  InstallTerminationHandlers();
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return;
   if (tcgetattr(fd_, &saved_) != 0) {
