@@ -5,13 +5,13 @@
 #include "runtime/numbers.h"
 #include "system/file_exists.h"
 #include "system/tick_pause.h"
+#include "watch/wait_arithmetic.h"
 #include "watch/watch.h"
 
 namespace tolvar {
 namespace {
 
 constexpr Int32 kTicksPerSecond = 18;
-constexpr Int32 kSecondsPerDay = 86400;
 constexpr Int16 kStatusRow = 9;
 constexpr Int16 kLineColumn = 22;
 
@@ -27,9 +27,7 @@ void Watch::WriteWaitLines() {
                              Literal(" seconds for file -")));
   // The name is centred as stored, trailing blanks and all; a name of 77
   // characters or more gets a column below 1, which Locate refuses.
-  const Int16 spare = Wrap16(78 - TextLength(settings_.WatchFile));
-  const float half = static_cast<float>(spare) / 2.0f;
-  console.Locate(13, StoreInt16(half, runtime_.errors));
+  console.Locate(13, FileNameColumn(TextLength(settings_.WatchFile), runtime_.errors));
   console.PrintText(settings_.WatchFile);
   console.SetColors(15);
 }
@@ -49,14 +47,9 @@ void Watch::PauseInterval() {
 }
 
 bool Watch::TimedOut() {
-  const Int32 now =
-      StoreInt32(SecondsSinceMidnight(runtime_.platform), runtime_.errors);
-  // A current second before the start means the clock passed midnight.
-  const Int32 elapsed = now < settings_.WaitStart
-                            ? Wrap32(static_cast<long long>(kSecondsPerDay) - settings_.WaitStart + now)
-                            : Wrap32(static_cast<long long>(now) - settings_.WaitStart);
-  const float elapsedMinutes = static_cast<float>(static_cast<double>(elapsed) / 60.0);
-  return static_cast<double>(elapsedMinutes) > static_cast<double>(settings_.MaxMinutes);
+  const Int32 now = StoreInt32(SecondsSinceMidnight(runtime_.platform), runtime_.errors);
+  const float minutes = ElapsedMinutes(ElapsedSeconds(settings_.WaitStart, now));
+  return static_cast<double>(minutes) > static_cast<double>(settings_.MaxMinutes);
 }
 
 WaitResult Watch::PollForFile() {
