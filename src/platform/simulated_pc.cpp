@@ -110,14 +110,14 @@ std::vector<KeyCell> SimulatedPc::WaitingKeys() const {
 // --- Clock and events --------------------------------------------------------------
 
 std::uint64_t SimulatedPc::TickCount() const {
-  return static_cast<std::uint64_t>((static_cast<unsigned __int128>(now) * kTickNumerator) /
-                                    kTickDenominator);
+  // Split so the product never leaves 64 bits.
+  return now / kTickDenominator * kTickNumerator +
+         now % kTickDenominator * kTickNumerator / kTickDenominator;
 }
 
 std::uint64_t SimulatedPc::NextTickBoundary() const {
-  const unsigned __int128 next = TickCount() + 1;
-  return static_cast<std::uint64_t>((next * kTickDenominator + kTickNumerator - 1) /
-                                    kTickNumerator);
+  const std::uint64_t next = TickCount() + 1;
+  return (next * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
 }
 
 void SimulatedPc::ScheduleAt(std::uint64_t at, std::function<void()> action) {
@@ -379,7 +379,7 @@ void SimulatedPc::Terminate(int code) {
   throw SimulatedExit{*exitStatus};
 }
 
-int RunToExit(SimulatedPc& pc, const std::function<void()>& body) {
+int RunToExit([[maybe_unused]] SimulatedPc& pc, const std::function<void()>& body) {
   try {
     body();
   } catch (const SimulatedExit& exit) {

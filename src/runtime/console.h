@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "runtime/ending.h"
@@ -33,7 +34,6 @@ class Console {
   int ScreenWidth() const { return width_; }
 
  private:
-  // Implementation state; see console.cpp.
   Platform& platform_;
   ErrorStop& errors_;
   Ending& ending_;
@@ -47,8 +47,30 @@ class Console {
   bool scrollPending_ = false;  // the cursor started on row 25
   bool modePending_ = false;    // the start mode was not a 25-row text mode
   int outputColumn_ = 0;        // characters since the last line end, redirected
-  // Further members may be added by the implementation.
+  int startMode_ = 3;           // the video mode found at start
+  bool awaitRetrace_ = false;   // a colour graphics adapter showing the retrace signal
+
+  // Start rules: the mode change and the row-25 scroll, once, before the first operation acts.
   void PrepareScreen();
+  int TwentyFiveRowMode() const;
+
+  bool WrapPending() const { return column_ > width_; }
+  int VisibleColumn() const { return WrapPending() ? width_ : column_; }
+  void PlaceHardwareCursor();
+
+  // The screen form of PrintText (console_print.cpp).
+  void PrintToScreen(std::string_view bytes);
+  void PutCharacter(std::uint8_t character);
+  bool ObeyControl(std::uint8_t code);
+  void Tab();
+  void MoveWithinView(std::uint8_t code);
+  void NewLine();
+  void ScrollView();
+  void BlankView();
+  void StoreCell(int row, int column, std::uint8_t character);
+
+  // The redirected form of PrintText (console_redirected.cpp).
+  void PrintToOutput(std::string_view bytes);
 };
 
 }  // namespace tolvar

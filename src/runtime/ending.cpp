@@ -1,5 +1,7 @@
 #include "runtime/ending.h"
 
+#include <cstdlib>
+
 namespace tolvar {
 
 Ending::Ending(Platform& platform)
@@ -14,8 +16,9 @@ void Ending::NoteModeChanged(int startMode) {
 }
 
 void Ending::GiveBack() {
-  platform_.SetCursorShape(startCursorShape_);
+  // Setting a mode resets the cursor shape, so the mode goes back first.
   if (startMode_ >= 0) platform_.SetVideoMode(startMode_);
+  platform_.SetCursorShape(startCursorShape_);
   platform_.SetBreakChecking(startBreakChecking_);
 }
 
@@ -24,6 +27,8 @@ void Ending::NormalEnd() { End(0); }
 void Ending::End(int code) {
   GiveBack();
   platform_.Terminate(code);
+  // Terminate never returns; the call through the interface cannot say so.
+  std::abort();
 }
 
 }  // namespace tolvar

@@ -1,0 +1,132 @@
+// The file test on large directories, beside the floor any scan pays: one
+// opendir/readdir pass over the same directory.
+//
+// The directories are made once under $TOLVAR_BENCH_DIR (default
+// /tmp/tolvar-bench) and kept for later runs. $TOLVAR_BENCH_MAX_ENTRIES
+// lowers the largest size (default 1000000) for a quick run.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/host_files.h"
+#include "platform/simulated_pc.h"
+#include "runtime/ending.h"
+#include "runtime/error_stop.h"
+#include "runtime/text.h"
+#include "system/file_exists.h"
+
+namespace tolvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
+
+// The simulated PC with its file operations on the real file system.
+class HostFilesPc : public SimulatedPc {
+ public:
+  EntryKind PathKind(const std::string& path) override { return HostPathKind(path); }
+  bool ListDirectory(const std::string& path,
+                     const std::function<bool(std::string_view name)>& visit) override {
+    return HostListDirectory(path, visit);
+  }
+};
+
+std::string EnvironmentOr(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string EntryName(long index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "entry-%07ld.dat", index);
+  return name;
+}
+
+// A directory of `entries` empty files, made once: a marker written last
+// tells a complete directory from one whose making was cut short.
+std::string DirectoryOf(long entries) {
+  const std::string directory =
+      EnvironmentOr("TOLVAR_BENCH_DIR", "/tmp/tolvar-bench") + "/n" + std::to_string(entries);
+  const std::string marker = directory + ".complete";
+  if (fs::exists(marker)) return directory;
+  fs::create_directories(directory);
+  for (long i = 0; i < entries; ++i) {
+    const int fd = open((directory + "/" + EntryName(i)).c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0) close(fd);
+  }
+  const int fd = open(marker.c_str(), O_CREAT | O_WRONLY, 0644);
+  if (fd >= 0) close(fd);
+  return directory;
+}
+
+std::string DosSpelling(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string Upper(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+void Sizes(benchmark::internal::Benchmark* bench) {
+  const long largest = std::atol(EnvironmentOr("TOLVAR_BENCH_MAX_ENTRIES", "1000000").c_str());
+  for (const long size : kSizes) {
+    if (size <= largest) bench->Arg(size);
+  }
+  bench->Unit(benchmark::kMicrosecond);
+}
+
+void RunFileTest(benchmark::State& state, const std::string& nameInDirectory) {
+  const long entries = state.range(0);
+  const std::string name = DosSpelling(DirectoryOf(entries)) + "\\" + nameInDirectory;
+  HostFilesPc pc;
+  Ending ending(pc);
+  ErrorStop errors(pc, ending);
+  StringSpace strings(errors);
+  const Text text(strings, name);
+  for (auto _ : state) benchmark::DoNotOptimize(FileExists(pc, text));
+  state.counters["found"] = FileExists(pc, text) != 0;
+  state.counters["entries"] = static_cast<double>(entries);
+}
+
+// The middle entry: in another case a scan meets it at no particular place.
+std::string MiddleEntry(const benchmark::State& state) { return EntryName(state.range(0) / 2); }
+
+void BM_LiteralExactCase(benchmark::State& state) { RunFileTest(state, MiddleEntry(state)); }
+
+void BM_LiteralOtherCase(benchmark::State& state) { RunFileTest(state, Upper(MiddleEntry(state))); }
+
+void BM_WildcardMatchingNothing(benchmark::State& state) { RunFileTest(state, "*.NONE"); }
+
+void BM_BareDirectoryScan(benchmark::State& state) {
+  const std::string directory = DirectoryOf(state.range(0));
+  for (auto _ : state) {
+    long seen = 0;
+    DIR* dir = opendir(directory.c_str());
+    while (dirent* entry = readdir(dir)) benchmark::DoNotOptimize(seen += entry->d_name[0] != 0);
+    closedir(dir);
+  }
+  state.counters["entries"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(BM_LiteralExactCase)->Apply(Sizes);
+BENCHMARK(BM_LiteralOtherCase)->Apply(Sizes);
+BENCHMARK(BM_WildcardMatchingNothing)->Apply(Sizes);
+BENCHMARK(BM_BareDirectoryScan)->Apply(Sizes);
+
+}  // namespace
+}  // namespace tolvar

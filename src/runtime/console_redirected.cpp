@@ -1,0 +1,39 @@
+// PrintText when standard output is not the console: the bytes go out as
+// they are, every line end as carriage return and line feed, and nothing
+// wraps; only the new-line-first rule still counts columns.
+#include <string>
+#include <utility>
+
+#include "runtime/console.h"
+
+namespace tolvar {
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+void Console::PrintToOutput(std::string_view bytes) {
+  std::string out;
+  // The column is one past the characters written since the last line end,
+  // as on the screen, so a text that fits the rest of the line stays on it.
+  const int room = width_ - outputColumn_;
+  if (std::cmp_greater(bytes.size(), room) && outputColumn_ != 0) {
+    out += kLineEnd;
+    outputColumn_ = 0;
+  }
+  for (const char byte : bytes) {
+    if (byte == kLineFeed || byte == kCarriageReturn) {
+      out += kLineEnd;
+      outputColumn_ = 0;
+    } else {
+      out += byte;
+      ++outputColumn_;
+    }
+  }
+  platform_.WriteOutput(out);
+}
+
+}  // namespace tolvar

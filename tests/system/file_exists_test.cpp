@@ -1,0 +1,160 @@
+#include "system/file_exists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/simulated_pc.h"
+#include "runtime/ending.h"
+#include "runtime/error_stop.h"
+#include "runtime/text.h"
+
+namespace tolvar {
+namespace {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc.AddDirectory("Inbox");
+    pc.AddDirectory("Inbox/Old");
+    pc.AddDirectory("Reports");
+    pc.AddFile("Inbox/a.txt");
+    pc.AddFile("Inbox/Notes");
+    pc.AddFile("Inbox/Old/b.dat");
+    pc.AddFile("README");
+    pc.AddFile(".hidden");
+  }
+
+  Int16 Exists(std::string_view name) { return FileExists(pc, Text(strings, name)); }
+
+  SimulatedPc pc;
+  Ending ending{pc};
+  ErrorStop errors{pc, ending};
+  StringSpace strings{errors};
+};
+
+TEST_F(FileTest, NamesAndPatternsFindOnlyFiles) {
+  struct Case {
+    std::string name;
+    Int16 result;
+  };
+  const Case cases[] = {
+      {"README", kTrue},
+      {"readme", kTrue},
+      {"INBOX\\A.TXT", kTrue},
+      {"inbox\\old\\B.DAT", kTrue},
+      {".HIDDEN", kTrue},
+      {"*.HIDDEN", kTrue},
+      {"INBOX\\*.TXT", kTrue},
+      {"INBOX\\*.DAT", kFalse},
+      {"INBOX\\OLD\\*.*", kTrue},
+      {"INBOX\\NOTES.*", kTrue},
+      {"INBOX\\NOTE?", kTrue},
+      {"INBOX\\NOTE", kFalse},
+      {"INBOX\\?.TXT", kTrue},
+      {"INBOX\\??.TXT", kFalse},
+      {"INBOX", kFalse},
+      {"REPORTS", kFalse},
+      {"REP*", kFalse},  // only a directory matches
+      {"INBOX\\OLD", kFalse},
+      {"INBOX\\OLD\\", kFalse},
+      {"README\\", kFalse},
+      {"IN*\\A.TXT", kFalse},  // wildcards only in the last component
+      {"INB?X\\A.TXT", kFalse},
+      {"INBOX\\\\A.TXT", kFalse},
+      {"INBOX/A.TXT", kFalse},
+      {"Inbox/a.txt", kFalse},
+      {"C:README", kFalse},
+      {"C:\\README", kFalse},
+      {"c:*", kFalse},
+      {"README.TXT", kFalse},
+      {"README\\X", kFalse},  // a path through a file
+      {"MISSING\\A.TXT", kFalse},
+      {"\\", kFalse},
+      {std::string("README\0junk", 11), kTrue},  // a zero byte ends the name
+      {std::string("\0README", 7), kFalse},
+      {std::string("INBOX\\\0A.TXT", 12), kFalse},
+      {"", kFalse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Exists(c.name), c.result);
+  }
+}
+
+TEST_F(FileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
+  for (const char* name : {"README", "Inbox\\Old\\b.dat"}) {
+    SCOPED_TRACE(name);
+    pc.pathKindCalls = 0;
+    pc.listCalls = 0;
+    EXPECT_EQ(Exists(name), kTrue);
+    EXPECT_EQ(pc.pathKindCalls, 1);
+    EXPECT_EQ(pc.listCalls, 0);
+  }
+}
+
+TEST_F(FileTest, AScanStopsAtTheFirstMatch) {
+  EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
+  const int lookupsForOneMatch = pc.pathKindCalls;
+
+  // Listed after a.txt: a scan that went on would look them up too.
+  pc.AddFile("Inbox/b.txt");
+  pc.AddFile("Inbox/c.txt");
+  pc.pathKindCalls = 0;
+  pc.listCalls = 0;
+  EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
+  EXPECT_EQ(pc.pathKindCalls, lookupsForOneMatch);
+  EXPECT_EQ(pc.listCalls, 1);
+}
+
+TEST_F(FileTest, EveryDirectorySpellingIsTriedUntilOneHoldsTheFile) {
+  pc.AddDirectory("data");
+  pc.AddDirectory("DATA");
+  pc.AddDirectory("Data");
+  pc.AddFile("DATA/deep.txt");
+  EXPECT_EQ(Exists("Data\\DEEP.TXT"), kTrue);
+  EXPECT_EQ(Exists("data\\deep.txt"), kTrue);
+  EXPECT_EQ(Exists("dAtA\\*.TXT"), kTrue);
+  EXPECT_EQ(Exists("Data\\OTHER.TXT"), kFalse);
+}
+
+TEST_F(FileTest, AFileAndADirectoryDifferingInCaseAreTold) {
+  pc.AddDirectory("log");
+  pc.AddFile("LOG");
+  EXPECT_EQ(Exists("log"), kTrue);
+  EXPECT_EQ(Exists("Log"), kTrue);
+}
+
+TEST_F(FileTest, LengthIsCheckedBeforeTheNameIsCutAtAZeroByte) {
+  const std::string longest(64, 'A');
+  pc.AddFile(longest);
+  EXPECT_EQ(Exists(longest), kTrue);
+
+  pc.pathKindCalls = 0;
+  pc.listCalls = 0;
+  EXPECT_EQ(Exists(longest + std::string(1, '\0')), kFalse);  // 65 characters
+  EXPECT_EQ(Exists(longest + "A"), kFalse);
+  EXPECT_EQ(Exists(""), kFalse);
+  EXPECT_EQ(pc.pathKindCalls, 0);
+  EXPECT_EQ(pc.listCalls, 0);
+}
+
+TEST_F(FileTest, AnUnreadableDirectoryGivesNoAndTheNextCallWorks) {
+  pc.unreadableDirectories.push_back("Inbox");
+  EXPECT_EQ(Exists("INBOX\\*.TXT"), kFalse);
+  EXPECT_EQ(Exists("inbox\\A.TXT"), kFalse);
+  EXPECT_EQ(Exists("Inbox\\a.txt"), kTrue);  // a lookup needs no listing
+  EXPECT_EQ(Exists("README"), kTrue);
+}
+
+TEST_F(FileTest, NothingIsShownWhateverTheAnswer) {
+  for (const char* name : {"README", "MISSING", "C:\\X", "IN*\\*", "INBOX"}) Exists(name);
+  EXPECT_TRUE(pc.output.empty());
+  EXPECT_TRUE(std::all_of(pc.segment.begin(), pc.segment.end(), [](auto b) { return b == 0; }));
+  EXPECT_EQ(pc.bells, 0);
+  EXPECT_FALSE(pc.exitStatus.has_value());
+}
+
+}  // namespace
+}  // namespace tolvar

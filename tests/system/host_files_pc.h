@@ -1,0 +1,28 @@
+// A simulated PC whose file operations reach the real file system, so the
+// file test can run on real trees while the calls stay countable.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/host_files.h"
+#include "platform/simulated_pc.h"
+
+namespace tolvar {
+
+class HostFilesPc : public SimulatedPc {
+ public:
+  EntryKind PathKind(const std::string& path) override {
+    ++pathKindCalls;
+    return HostPathKind(path);
+  }
+
+  bool ListDirectory(const std::string& path,
+                     const std::function<bool(std::string_view name)>& visit) override {
+    ++listCalls;
+    return HostListDirectory(path, visit);
+  }
+};
+
+}  // namespace tolvar

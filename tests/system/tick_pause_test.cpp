@@ -1,0 +1,75 @@
+#include "system/tick_pause.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/simulated_pc.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::uint64_t kTickMicroseconds = 54925;  // 10^6 / 18.2065, rounded down
+
+TEST(TickPause, ANonPositiveCountReturnsWithoutReadingTheClock) {
+  for (const Int32 count : {0, -1, -32768}) {
+    SCOPED_TRACE(count);
+    SimulatedPc pc;
+    pc.Advance(12345);
+    const long budget = pc.operationBudget;
+    PauseTicks(pc, count);
+    EXPECT_EQ(pc.tickWaits, 0);
+    EXPECT_EQ(pc.operationBudget, budget);  // not even a TickByte read
+    EXPECT_EQ(pc.now, 12345u);
+  }
+}
+
+TEST(TickPause, ConsumesExactlyCountTickChanges) {
+  for (const Int32 count : {1, 2, 9, 18, 540}) {
+    SCOPED_TRACE(count);
+    SimulatedPc pc;
+    pc.Advance(20'000);  // somewhere inside a tick
+    const std::uint64_t before = pc.TickCount();
+    PauseTicks(pc, count);
+    EXPECT_EQ(pc.TickCount() - before, static_cast<std::uint64_t>(count));
+    EXPECT_EQ(pc.tickWaits, count);
+  }
+}
+
+TEST(TickPause, AOneTickPauseEndsAtTheNextBoundary) {
+  SimulatedPc pc;
+  pc.Advance(30'000);
+  PauseTicks(pc, 1);
+  EXPECT_EQ(pc.TickCount(), 1u);
+  EXPECT_LE(pc.now - 30'000, kTickMicroseconds);
+}
+
+TEST(TickPause, NineTicksLastMoreThanEightAndAtMostNinePeriods) {
+  const double period = 1e6 / 18.2065;
+  for (const std::uint64_t start : {0ULL, 1ULL, 27'000ULL, 54'924ULL, 54'926ULL}) {
+    SCOPED_TRACE(start);
+    SimulatedPc pc;
+    pc.Advance(start);
+    PauseTicks(pc, 9);
+    const double lasted = static_cast<double>(pc.now - start);
+    EXPECT_GT(lasted, 8 * period - 1);
+    EXPECT_LE(lasted, 9 * period + 1);
+  }
+}
+
+TEST(TickPause, AWrapOfTheTickByteCountsAsAChange) {
+  SimulatedPc pc;
+  pc.Advance(255 * 54926);  // tick 255: the low byte goes back to 0 next
+  ASSERT_EQ(pc.TickByte(), 255);
+  PauseTicks(pc, 3);
+  EXPECT_EQ(pc.TickCount(), 258u);
+}
+
+TEST(TickPause, AWideCountBeyondSixteenBitsPausesThatLong) {
+  SimulatedPc pc;
+  pc.operationBudget = 10'000'000;
+  PauseTicks(pc, 40'000);
+  EXPECT_EQ(pc.TickCount(), 40'000u);
+  EXPECT_EQ(pc.tickWaits, 40'000);
+}
+
+}  // namespace
+}  // namespace tolvar
