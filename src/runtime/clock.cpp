@@ -1,0 +1,54 @@
+// The date and the time of day, read from the platform's local wall clock.
+#include "runtime/clock.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tolvar {
+namespace {
+
+// Two digits per field; a field past its width (never from a sane clock) is
+// cut by snprintf rather than written past the buffer.
+template <typename... Fields>
+Text Formatted(StringSpace& space, const void* where, const char* format, Fields... fields) {
+  char buffer[32];
+  const int length = std::snprintf(buffer, sizeof buffer, format, fields...);
+  const auto size = length < 0 ? 0u : static_cast<unsigned>(length);
+  return Text(space, std::string_view(buffer, size < sizeof buffer ? size : sizeof buffer - 1),
+              where);
+}
+
+}  // namespace
+
+Text DateText(Platform& platform, StringSpace& space) {
+  const WallTime now = platform.LocalTime();
+  return Formatted(space, TOLVAR_CALLER(), "%02d-%02d-%04d", now.month, now.day, now.year);
+}
+
+// Rounded to the nearest second with the carries made by hand: the hours are
+// never wrapped, so the last half second of the day reads 24:00:00.
+Text TimeText(Platform& platform, StringSpace& space) {
+  const WallTime now = platform.LocalTime();
+  int hour = now.hour;
+  int minute = now.minute;
+  int second = now.second + (now.hundredths >= 50 ? 1 : 0);
+  if (second == 60) {
+    second = 0;
+    ++minute;
+  }
+  if (minute == 60) {
+    minute = 0;
+    ++hour;
+  }
+  return Formatted(space, TOLVAR_CALLER(), "%02d:%02d:%02d", hour, minute, second);
+}
+
+float SecondsSinceMidnight(Platform& platform) {
+  const WallTime now = platform.LocalTime();
+  const std::int64_t hundredths =
+      ((static_cast<std::int64_t>(now.hour) * 60 + now.minute) * 60 + now.second) * 100 +
+      now.hundredths;
+  return static_cast<float>(static_cast<long double>(hundredths) / 100.0L);
+}
+
+}  // namespace tolvar
