@@ -1,20 +1,19 @@
 // The date and the time of day, read from the platform's local wall clock.
 #include "runtime/clock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace tolvar {
 namespace {
 
-// Two digits per field; a field past its width (never from a sane clock) is
-// cut by snprintf rather than written past the buffer.
-template <typename... Fields>
-Text Formatted(StringSpace& space, const void* where, const char* format, Fields... fields) {
-  char buffer[32];
-  const int length = std::snprintf(buffer, sizeof buffer, format, fields...);
-  const auto size = length < 0 ? 0u : static_cast<unsigned>(length);
-  return Text(space, std::string_view(buffer, size < sizeof buffer ? size : sizeof buffer - 1),
+// Three numbers in a fixed-width format. The buffer holds three fields of
+// any int value, so even a clock gone wrong is never cut.
+Text ThreeFields(StringSpace& space, const void* where, const char* format, int a, int b, int c) {
+  char buffer[48];
+  const int length = std::snprintf(buffer, sizeof buffer, format, a, b, c);
+  return Text(space, std::string_view(buffer, length > 0 ? static_cast<std::size_t>(length) : 0),
               where);
 }
 
@@ -22,7 +21,7 @@ Text Formatted(StringSpace& space, const void* where, const char* format, Fields
 
 Text DateText(Platform& platform, StringSpace& space) {
   const WallTime now = platform.LocalTime();
-  return Formatted(space, TOLVAR_CALLER(), "%02d-%02d-%04d", now.month, now.day, now.year);
+  return ThreeFields(space, TOLVAR_CALLER(), "%02d-%02d-%04d", now.month, now.day, now.year);
 }
 
 // Rounded to the nearest second with the carries made by hand: the hours are
@@ -40,7 +39,7 @@ Text TimeText(Platform& platform, StringSpace& space) {
     minute = 0;
     ++hour;
   }
-  return Formatted(space, TOLVAR_CALLER(), "%02d:%02d:%02d", hour, minute, second);
+  return ThreeFields(space, TOLVAR_CALLER(), "%02d:%02d:%02d", hour, minute, second);
 }
 
 float SecondsSinceMidnight(Platform& platform) {

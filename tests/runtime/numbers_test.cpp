@@ -53,7 +53,9 @@ TEST(StoreInt16, RoundsHalvesToEvenAndStopsOutsideTheRange) {
     Int16 stored = 0;
     const std::string message = m.StopMessage([&] { stored = StoreInt16(c.value, m.errors); });
     EXPECT_EQ(message, c.overflows ? "Overflow" : "") << c.value;
-    if (!c.overflows) EXPECT_EQ(stored, c.stored) << c.value;
+    if (!c.overflows) {
+      EXPECT_EQ(stored, c.stored) << c.value;
+    }
   }
 }
 
@@ -73,7 +75,9 @@ TEST(StoreInt32, RoundsHalvesToEvenAndStopsOutsideTheRange) {
     Int32 stored = 0;
     const std::string message = m.StopMessage([&] { stored = StoreInt32(c.value, m.errors); });
     EXPECT_EQ(message, c.overflows ? "Overflow" : "") << c.value;
-    if (!c.overflows) EXPECT_EQ(stored, c.stored) << c.value;
+    if (!c.overflows) {
+      EXPECT_EQ(stored, c.stored) << c.value;
+    }
   }
 }
 

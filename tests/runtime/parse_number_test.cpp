@@ -85,29 +85,31 @@ TEST(ParseNumber, AcceptsTypeMarksThatFitTheNumber) {
 }
 
 TEST(ParseNumber, StopsForMarksItCannotAcceptAndBeyondTheDoubleRange) {
-  const ParseCase cases[] = {
-      {"1.5%", 0},
-      {"40000%", 0},
-      {"-32769%", 0},
-      {"1E2%", 0},
-      {"1.%", 0},
-      {"2147483648&", 0},
-      {"1.5&", 0},
-      {"1.23456@", 0},
-      {"1E2@", 0},
-      {"1E400", 0},
-      {"-1E400", 0},
-      {"1.8E308", 0},
-      {"1.7976931348623159E308", 0},
-      {"1E99999999999999", 0},
+  constexpr const char* kMismatch = "Type mismatch";
+  constexpr const char* kOverflow = "Overflow";
+  struct Case {
+    std::string text;
+    std::string message;
   };
-  for (const ParseCase& c : cases) {
+  const Case cases[] = {
+      {"1.5%", kMismatch},
+      {"40000%", kMismatch},
+      {"-32769%", kMismatch},
+      {"1E2%", kMismatch},
+      {"1.%", kMismatch},
+      {"2147483648&", kMismatch},
+      {"1.5&", kMismatch},
+      {"1.23456@", kMismatch},
+      {"1E2@", kMismatch},
+      {"1E400", kOverflow},
+      {"-1E400", kOverflow},
+      {"1.8E308", kOverflow},
+      {"1.7976931348623159E308", kOverflow},  // rounds past the largest double
+      {"1E99999999999999", kOverflow},
+  };
+  for (const Case& c : cases) {
     TextMachine m;
-    const bool overflow =
-        c.text.find("E") != std::string::npos && c.text.back() != '%' && c.text.back() != '@';
-    EXPECT_EQ(m.StopMessage([&] { ParseNumber(m.T(c.text)); }),
-              overflow ? "Overflow" : "Type mismatch")
-        << c.text;
+    EXPECT_EQ(m.StopMessage([&] { ParseNumber(m.T(c.text)); }), c.message) << c.text;
   }
 }
 
@@ -116,6 +118,8 @@ TEST(ParseNumber, LooksAtOnly128CharactersAfterTheLeadingBlanks) {
   const std::string digits(128, '1');
   EXPECT_EQ(ParseNumber(m.T("   " + digits + "%")), ParseNumber(m.T(digits)));
   EXPECT_EQ(ParseNumber(m.T(std::string(127, ' ') + "1" + std::string(127, '0') + "9")), 1e127);
+  // Only 128 digits are read, so 400 nines make about 1E128, not an overflow.
+  EXPECT_EQ(m.StopMessage([&] { ParseNumber(m.T(std::string(400, '9'))); }), "");
   // The mark beyond the window is never seen, so it cannot be refused.
   EXPECT_EQ(ParseNumber(m.T(std::string(128, '0') + "5%")), 0);
 }
