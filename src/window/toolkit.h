@@ -3,16 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "runtime/integers.h"
 #include "runtime/text.h"
 #include "system/display.h"
+#include "window/cell_store.h"
 
 namespace tolvar {
 
 // An attribute argument of 255: write characters only, keep each cell's attribute.
 inline constexpr Int16 kKeepAttribute = 255;
+
+// The bit of ExplodeWindow's shadow argument that asks for the window at full
+// size at once, without growing and without pauses.
+inline constexpr Int16 kDrawAtOnce = 0x100;
+
+// Top row, left column, bottom row, right column; 1-based and inclusive.
+struct WindowRect {
+  Int16 top = 0;
+  Int16 left = 0;
+  Int16 bottom = 0;
+  Int16 right = 0;
+  bool operator==(const WindowRect&) const = default;
+};
 
 class WindowToolkit {
  public:
@@ -35,10 +50,16 @@ class WindowToolkit {
   std::uint8_t MousePresent() const { return mousePresent_; }
 
  private:
+  // PrintAt's work on raw bytes, so the title brackets need no text.
+  void PlaceBytes(std::string_view bytes, Int16 row, Int16 column, Int16 attribute);
+  void DrawStage(const WindowRect& stage, Int16 style, Int16 frameAttribute, Int16 shadow);
+  void GrowWindow(const WindowRect& window, Int16 style, Int16 frameAttribute, Int16 shadow);
+  void DrawTitle(const WindowRect& window, Int16 style, Int16 frameAttribute, const Text& title,
+                 Int16 titleAttribute);
+
   Platform& platform_;
-  Display& display_;
+  CellStore cells_;
   std::uint8_t mousePresent_ = 0;
-  // Further members may be added by the implementation.
 };
 
 // The bounded value: low tested first.
