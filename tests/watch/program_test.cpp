@@ -171,7 +171,11 @@ TEST(Program, RunTimeErrorsEndWith255AndTheirReport) {
     SimulatedPc pc;
     pc.outputIsConsole = false;  // redirected: the report, no prompt
     EXPECT_EQ(RunProgram(pc, c.tail), 255) << c.tail;
-    EXPECT_EQ(pc.output.find(std::string("\r\n") + c.message), 0u) << pc.output;
+    // The console's own lines went to the redirected output first.
+    EXPECT_NE(pc.output.find("Free Memory -"), std::string::npos);
+    EXPECT_NE(pc.output.find(std::string("\r\n") + c.message + " in module TOLVAR   at address "),
+              std::string::npos)
+        << pc.output;
     EXPECT_EQ(pc.output.find("Hit any key"), std::string::npos);
     EXPECT_EQ(pc.keyWaits, 0);
   }
