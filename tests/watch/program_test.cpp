@@ -192,3 +192,36 @@ TEST(Program, AZeroIntervalTestsWithoutPausing) {
 
 }  // namespace
 }  // namespace tolvar
+
+namespace tolvar {
+namespace {
+
+TEST(Program, AWallClockJumpDoesNotStretchOrCutThePauses) {
+  // The pauses count ticks of the monotonic clock; only the time-out reads the wall clock.
+  SimulatedPc steady;
+  steady.ScheduleAt(45 * kSecond, [&] { steady.AddFile("FLAG.TXT"); });
+  RunProgram(steady, "/F:FLAG.TXT /D:10");
+  for (const int hour : {3, 22}) {
+    SimulatedPc pc;
+    pc.ScheduleAt(15 * kSecond, [&pc, hour] { pc.SetWallTime({2026, 12, 22, hour, 0, 0, 0}); });
+    pc.ScheduleAt(45 * kSecond, [&] { pc.AddFile("FLAG.TXT"); });
+    EXPECT_EQ(RunProgram(pc, "/F:FLAG.TXT /D:10"), 3);
+    EXPECT_EQ(pc.now, steady.now);
+    EXPECT_EQ(pc.tickWaits, steady.tickWaits);
+  }
+}
+
+TEST(Program, TheWatchedDirectoryMayVanishAndReturn) {
+  SimulatedPc pc;
+  pc.AddDirectory("inbox");
+  pc.ScheduleAt(20 * kSecond, [&] { pc.files.erase("inbox"); });
+  pc.ScheduleAt(40 * kSecond, [&] {
+    pc.AddDirectory("Inbox");
+    pc.AddFile("Inbox/Done.flg");
+  });
+  EXPECT_EQ(RunProgram(pc, "/F:INBOX\\DONE.FLG /D:10"), 3);
+  EXPECT_GT(pc.now, 40 * kSecond);
+}
+
+}  // namespace
+}  // namespace tolvar
