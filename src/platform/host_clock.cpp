@@ -1,0 +1,59 @@
+#include "platform/host_clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace tolvar {
+namespace {
+
+// 18.2065 ticks a second: 182065 ticks in 10^13 nanoseconds. Whole periods
+// and the rest are counted apart, so no product leaves 64 bits.
+constexpr std::uint64_t kTicksPerPeriod = 182065;
+constexpr std::uint64_t kNanosecondsPerPeriod = 10'000'000'000'000ULL;
+constexpr std::uint64_t kNanosecondsPerSecond = 1'000'000'000ULL;
+
+}  // namespace
+
+std::uint64_t TickAtNanoseconds(std::uint64_t nanoseconds) {
+  return nanoseconds / kNanosecondsPerPeriod * kTicksPerPeriod +
+         nanoseconds % kNanosecondsPerPeriod * kTicksPerPeriod / kNanosecondsPerPeriod;
+}
+
+std::uint64_t NanosecondsAtTick(std::uint64_t tick) {
+  return tick / kTicksPerPeriod * kNanosecondsPerPeriod +
+         (tick % kTicksPerPeriod * kNanosecondsPerPeriod + kTicksPerPeriod - 1) / kTicksPerPeriod;
+}
+
+std::uint64_t MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void SleepUntilNanoseconds(std::uint64_t deadline) {
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(deadline / kNanosecondsPerSecond);
+  until.tv_nsec = static_cast<long>(deadline % kNanosecondsPerSecond);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+WallTime LocalWallTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  WallTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  // A leap second reads as the last second of its minute, as DOS would keep it.
+  time.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  time.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  return time;
+}
+
+}  // namespace tolvar

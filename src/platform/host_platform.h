@@ -1,0 +1,96 @@
+// The platform of a POSIX terminal: the screen image shown on the
+// controlling terminal, its keys decoded into PC keys, the monotonic and
+// wall clocks, the host file system and the process's own standard handles.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host_terminal.h"
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/terminal_image.h"
+#include "platform/terminal_painter.h"
+
+namespace tolvar {
+
+class HostPlatform : public Platform {
+ public:
+  HostPlatform(int argc, char** argv);
+  ~HostPlatform() override = default;
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
+  std::uint8_t ReadScreen(std::uint16_t offset) override;
+  void WriteScreen(std::uint16_t offset, std::uint8_t value) override;
+  int VideoMode() override;
+  int VideoColumns() override;
+  int VideoRows() override;
+  void SetVideoMode(int mode) override;
+  VideoAdapter Adapter() override;
+  CursorPosition HardwareCursor() override;
+  void SetHardwareCursor(CursorPosition position) override;
+  std::uint16_t CursorShape() override;
+  void SetCursorShape(std::uint16_t shape) override;
+  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
+  void SetBorder(int color) override;
+  std::uint8_t BiosByte(std::uint16_t offset) override;
+  std::uint8_t ReadPort(std::uint16_t port) override;
+  DisplayCombination ReadDisplayCombination() override;
+  EgaInformation ReadEgaInformation() override;
+  std::uint8_t TickByte() override;
+  std::uint8_t WaitTickChange(std::uint8_t seen) override;
+  std::uint64_t Microseconds() override;
+  void SleepMicroseconds(std::uint64_t duration) override;
+  WallTime LocalTime() override;
+  std::optional<KeyPress> ReadKeyboard() override;
+  void DiscardKeyboard() override;
+  KeyPress WaitKeyboard() override;
+  std::size_t TypeAheadCapacity() override;
+  void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
+  void DisableInterrupts() override;
+  void EnableInterrupts() override;
+  EntryKind PathKind(const std::string& path) override;
+  bool ListDirectory(const std::string& path,
+                     const std::function<bool(std::string_view name)>& visit) override;
+  bool InputIsConsole() override;
+  bool OutputIsConsole() override;
+  int ReadInputByte() override;
+  void WriteOutput(std::string_view bytes) override;
+  void Bell() override;
+  bool BreakChecking() override;
+  void SetBreakChecking(bool on) override;
+  std::string CommandLine() override;
+  bool MouseVectorSet() override;
+  int ResetMouseDriver() override;
+  void ShowMouseCursor() override;
+  void HideMouseCursor() override;
+  void InstallExitHook(std::uint8_t level) override;
+  [[noreturn]] void Terminate(int code) override;
+
+ private:
+  void StartScreen();
+  // Shows what the program stored since the last paint.
+  void Paint();
+  // A decoded key from what the terminal has sent, without painting.
+  std::optional<KeyPress> TakeKey();
+  bool InputIsTheTerminal() const;
+
+  HostTerminal terminal_;
+  ScreenImage image_;
+  std::optional<TerminalPainter> painter_;  // only with a terminal
+  KeyDecoder decoder_;
+  std::string commandLine_;
+  bool inputIsConsole_;
+  bool outputIsConsole_;
+  CursorPosition cursor_;
+  std::uint16_t cursorShape_ = 0x0607;
+  int videoMode_ = 3;
+  bool breakChecking_ = true;
+  unsigned statusReads_ = 0;
+  std::vector<KeyCell> typeAhead_;
+  std::optional<std::uint8_t> exitHook_;
+};
+
+}  // namespace tolvar

@@ -1,0 +1,16 @@
+// The final screen as text, for logs and tests: 25 lines of glyphs (UTF-8),
+// then 25 lines of attributes, two upper-case hexadecimal digits a cell.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal_image.h"
+
+namespace tolvar {
+
+std::string ScreenDumpText(const ScreenImage& image);
+
+// Writes the dump to `path`; a file that cannot be written is left alone.
+void WriteScreenDump(const std::string& path, const ScreenImage& image);
+
+}  // namespace tolvar

@@ -1,0 +1,194 @@
+#include "platform/key_decoder.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace tolvar {
+namespace {
+
+constexpr char kEscape = '\x1b';
+constexpr std::size_t kIncomplete = 0;
+
+// PC scan codes of the keys without a character.
+constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kF1 = 59, kF6 = 64,
+                       kF11 = 133, kF12 = 134, kBackTab = 15;
+
+// Alt with a letter: the scan code of the letter's key, a to z.
+constexpr std::uint8_t kAltScanOfLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// The key named by the final letter of "ESC [ letter" or "ESC O letter"; 0 for none.
+std::uint8_t ScanOfFinalLetter(char final) {
+  switch (final) {
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+      return kF1;
+    case 'Q':
+      return kF1 + 1;
+    case 'R':
+      return kF1 + 2;
+    case 'S':
+      return kF1 + 3;
+    default:
+      return 0;
+  }
+}
+
+// The key named by "ESC [ number ~" (VT220 style); 0 for none.
+std::uint8_t ScanOfTildeNumber(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return kHome;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
+    case 4:
+    case 8:
+      return kEnd;
+    case 5:
+      return kPageUp;
+    case 6:
+      return kPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<std::uint8_t>(kF1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<std::uint8_t>(kF6 + number - 17);
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return 0;
+  }
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes) {
+  pending_.append(bytes);
+  Decode(false);
+}
+
+std::optional<KeyPress> KeyDecoder::Next() {
+  if (keys_.empty()) return std::nullopt;
+  const KeyPress key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyDecoder::Settle() { Decode(true); }
+
+void KeyDecoder::Clear() {
+  pending_.clear();
+  keys_.clear();
+}
+
+void KeyDecoder::Decode(bool settled) {
+  while (!pending_.empty()) {
+    std::size_t used = 1;
+    if (pending_[0] == kEscape) {
+      used = DecodeEscape(settled);
+      if (used == kIncomplete) return;
+    } else {
+      Emit(static_cast<std::uint8_t>(pending_[0]), 0);
+    }
+    pending_.erase(0, used);
+  }
+}
+
+std::size_t KeyDecoder::DecodeEscape(bool settled) {
+  std::size_t used = kIncomplete;
+  if (pending_.size() >= 2) {
+    const char second = pending_[1];
+    if (second == '[') {
+      used = DecodeControlSequence();
+    } else if (second == 'O' && (pending_.size() >= 3 || !settled)) {
+      used = DecodeSingleShift();
+    } else if (IsLetter(second)) {
+      Emit(0, kAltScanOfLetter[std::tolower(static_cast<unsigned char>(second)) - 'a']);
+      used = 2;
+    } else {
+      Emit(27, 0);
+      used = 1;
+    }
+  }
+  // Nothing more is coming: the Escape key itself, the rest as typed.
+  if (used == kIncomplete && settled) {
+    Emit(27, 0);
+    used = 1;
+  }
+  return used;
+}
+
+std::size_t KeyDecoder::DecodeControlSequence() {
+  // The Linux console sends F1 to F5 as "ESC [ [ A" to "ESC [ [ E".
+  if (pending_.size() >= 3 && pending_[2] == '[') {
+    if (pending_.size() < 4) return kIncomplete;
+    const char final = pending_[3];
+    if (final >= 'A' && final <= 'E') Emit(0, static_cast<std::uint8_t>(kF1 + final - 'A'));
+    return 4;
+  }
+  std::size_t at = 2;
+  while (at < pending_.size() && pending_[at] >= 0x20 && pending_[at] <= 0x3F) ++at;
+  if (at == pending_.size()) return kIncomplete;
+  const char final = pending_[at];
+  if (final < 0x40 || final > 0x7E) {
+    // Not a sequence after all: the Escape key, then the bytes as typed.
+    Emit(27, 0);
+    return 1;
+  }
+  const std::string_view parameters = std::string_view(pending_).substr(2, at - 2);
+  // Private sequences (mouse reports, device answers) are no keys. Modifiers
+  // after a ';' are dropped: Ctrl-Up is still Up.
+  if (!parameters.empty() && !std::isdigit(static_cast<unsigned char>(parameters[0]))) {
+    return at + 1;
+  }
+  const int number = parameters.empty() ? 0 : std::atoi(std::string(parameters).c_str());
+  std::uint8_t scan = 0;
+  if (final == '~') {
+    scan = ScanOfTildeNumber(number);
+  } else if (final == 'Z') {
+    scan = kBackTab;
+  } else if (number <= 1) {
+    scan = ScanOfFinalLetter(final);
+  }
+  if (scan != 0) Emit(0, scan);
+  return at + 1;
+}
+
+std::size_t KeyDecoder::DecodeSingleShift() {
+  if (pending_.size() < 3) return kIncomplete;
+  const char final = pending_[2];
+  if (final == 'M') {
+    Emit(13, 0);  // Enter on the keypad
+  } else if (const std::uint8_t scan = ScanOfFinalLetter(final); scan != 0) {
+    Emit(0, scan);
+  }
+  return 3;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,42 @@
+// Turns the bytes a terminal sends for keys into the keys a PC keyboard BIOS
+// reports: function, cursor and editing keys and Alt with a letter become 0
+// and their PC scan code; every other byte is its own character.
+//
+// Bytes may arrive in pieces: the start of a sequence waits for the rest.
+// When no more bytes come, Settle() takes what waits at face value, which is
+// how a lone Escape becomes the key 27.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace tolvar {
+
+class KeyDecoder {
+ public:
+  void Feed(std::string_view bytes);
+  // The next whole key, if one has arrived.
+  std::optional<KeyPress> Next();
+  // True when the bytes waiting begin a sequence that more bytes may finish.
+  bool AwaitingMore() const { return !pending_.empty(); }
+  // No more bytes are coming for now: what waits becomes keys as it stands.
+  void Settle();
+  void Clear();
+
+ private:
+  void Decode(bool settled);
+  // Each gives the bytes used, or 0 when the sequence is not complete yet.
+  std::size_t DecodeEscape(bool settled);
+  std::size_t DecodeControlSequence();
+  std::size_t DecodeSingleShift();
+  void Emit(std::uint8_t character, std::uint8_t scan) { keys_.push_back({character, scan}); }
+
+  std::string pending_;
+  std::deque<KeyPress> keys_;
+};
+
+}  // namespace tolvar

@@ -1,0 +1,41 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar {
+namespace {
+
+struct GlyphCase {
+  std::uint8_t code;
+  std::string_view glyph;
+};
+
+const GlyphCase kGlyphCases[] = {
+    {0, " "},   {1, "☺"},   {2, "☻"},   {7, "•"},   {13, "♪"},       {27, "←"},  {31, "▼"},
+    {32, " "},  {65, "A"},  {92, "\\"}, {126, "~"}, {127, "⌂"},      {128, "Ç"}, {176, "░"},
+    {179, "│"}, {186, "║"}, {187, "╗"}, {188, "╝"}, {196, "─"},      {200, "╚"}, {201, "╔"},
+    {205, "═"}, {219, "█"}, {224, "α"}, {254, "■"}, {255, "\u00A0"},
+};
+
+TEST(Cp437Glyphs, ScreenCodesShowAsTheirPcGlyphs) {
+  for (const GlyphCase& c : kGlyphCases) {
+    EXPECT_EQ(Cp437Glyph(c.code), c.glyph) << "code " << int{c.code};
+  }
+}
+
+TEST(Cp437Glyphs, EveryCodeHasOneGlyph) {
+  for (int code = 0; code < 256; ++code) {
+    const std::string_view glyph = Cp437Glyph(static_cast<std::uint8_t>(code));
+    ASSERT_FALSE(glyph.empty()) << code;
+    // One UTF-8 sequence: a lead byte, then only continuation bytes.
+    for (std::size_t i = 1; i < glyph.size(); ++i) {
+      EXPECT_EQ(static_cast<unsigned char>(glyph[i]) & 0xC0, 0x80) << code;
+    }
+    // A control byte would move the terminal's cursor instead of showing a symbol.
+    EXPECT_GE(static_cast<unsigned char>(glyph[0]), 0x20) << code;
+    EXPECT_NE(static_cast<unsigned char>(glyph[0]), 0x7F) << code;
+  }
+}
+
+}  // namespace
+}  // namespace tolvar

@@ -1,0 +1,118 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tolvar {
+
+// Internal to this file: failures show the keys, not their bytes.
+static void PrintTo(const KeyPress& key, std::ostream* out) {
+  *out << "{" << int{key.character} << ", " << int{key.scan} << "}";
+}
+
+namespace {
+
+std::vector<KeyPress> DecodeAll(KeyDecoder& decoder) {
+  std::vector<KeyPress> keys;
+  while (auto key = decoder.Next()) keys.push_back(*key);
+  return keys;
+}
+
+// Decodes bytes that arrived at once, then settles as the host does when no
+// more bytes follow.
+std::vector<KeyPress> Decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes);
+  decoder.Settle();
+  return DecodeAll(decoder);
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyPress> keys;
+};
+
+const KeyCase kKeyCases[] = {
+    {"F1 as SS3", "\x1bOP", {{0, 59}}},
+    {"F1 as CSI", "\x1b[11~", {{0, 59}}},
+    {"F1 on the Linux console", "\x1b[[A", {{0, 59}}},
+    {"F4 as SS3", "\x1bOS", {{0, 62}}},
+    {"F5", "\x1b[15~", {{0, 63}}},
+    {"F6", "\x1b[17~", {{0, 64}}},
+    {"F10", "\x1b[21~", {{0, 68}}},
+    {"F11", "\x1b[23~", {{0, 133}}},
+    {"F12", "\x1b[24~", {{0, 134}}},
+    {"Up as CSI", "\x1b[A", {{0, 72}}},
+    {"Up as SS3", "\x1bOA", {{0, 72}}},
+    {"Down", "\x1b[B", {{0, 80}}},
+    {"Right", "\x1b[C", {{0, 77}}},
+    {"Left as SS3", "\x1bOD", {{0, 75}}},
+    {"Home as CSI", "\x1b[H", {{0, 71}}},
+    {"Home as SS3", "\x1bOH", {{0, 71}}},
+    {"Home as VT220", "\x1b[1~", {{0, 71}}},
+    {"End as CSI", "\x1b[F", {{0, 79}}},
+    {"End as SS3", "\x1bOF", {{0, 79}}},
+    {"End as VT220", "\x1b[4~", {{0, 79}}},
+    {"Page Up", "\x1b[5~", {{0, 73}}},
+    {"Page Down", "\x1b[6~", {{0, 81}}},
+    {"Insert", "\x1b[2~", {{0, 82}}},
+    {"Delete", "\x1b[3~", {{0, 83}}},
+    {"Ctrl-Up keeps the key, drops the modifier", "\x1b[1;5A", {{0, 72}}},
+    {"Shift-F5 keeps the key", "\x1b[15;2~", {{0, 63}}},
+    {"Alt-x", "\x1bx", {{0, 45}}},
+    {"Alt-Q upper case", "\x1bQ", {{0, 16}}},
+    {"Alt-O with nothing after it", "\x1bO", {{0, 24}}},
+    {"lone Escape", "\x1b", {{27, 0}}},
+    {"Escape twice", "\x1b\x1b", {{27, 0}, {27, 0}}},
+    {"Escape then a digit",
+     "\x1b"
+     "5",
+     {{27, 0}, {'5', 0}}},
+    {"unfinished CSI", "\x1b[", {{27, 0}, {'[', 0}}},
+    {"Ctrl-C is a key", "\x03", {{3, 0}}},
+    {"Enter", "\r", {{13, 0}}},
+    {"keypad Enter", "\x1bOM", {{13, 0}}},
+    {"plain text", "ab", {{'a', 0}, {'b', 0}}},
+    {"a key between characters", "a\x1b[Ab", {{'a', 0}, {0, 72}, {'b', 0}}},
+    {"an unknown sequence is no key", "\x1b[99~x", {{'x', 0}}},
+    {"a mouse report is no key", "\x1b[<0;3;4M", {}},
+};
+
+TEST(KeyDecoding, TerminalSequencesBecomePcKeys) {
+  for (const KeyCase& c : kKeyCases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoding, SequenceSplitAcrossReadsWaitsForItsEnd) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[2");
+  EXPECT_TRUE(decoder.AwaitingMore());
+  EXPECT_EQ(decoder.Next(), std::nullopt);
+  decoder.Feed("4~");
+  EXPECT_FALSE(decoder.AwaitingMore());
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{0, 134}}));
+}
+
+TEST(KeyDecoding, EscapeWaitsUntilSettledBeforeItCounts) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b");
+  EXPECT_EQ(decoder.Next(), std::nullopt);
+  decoder.Feed("[A");
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{0, 72}}));
+}
+
+TEST(KeyDecoding, ClearThrowsAwayHalfSequencesAndKeys) {
+  KeyDecoder decoder;
+  decoder.Feed("ab\x1b[");
+  decoder.Clear();
+  decoder.Feed("c");
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{'c', 0}}));
+}
+
+}  // namespace
+}  // namespace tolvar
