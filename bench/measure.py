@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Measures one command for the benchmark table.
+
+  measure.py cpu -- CMD...        processor time (user + system, children
+                                  included) and peak resident memory
+  measure.py pty SECONDS -- CMD...  runs CMD in an 80x25 pseudo-terminal for
+                                  SECONDS and counts the bytes it paints: the
+                                  start-up, then each status-line update
+Prints one line of JSON.
+"""
+import fcntl
+import json
+import os
+import pty
+import select
+import signal
+import struct
+import sys
+import termios
+import time
+
+
+def run_cpu(cmd):
+    start = time.monotonic()
+    pid = os.fork()
+    if pid == 0:
+        os.execvp(cmd[0], cmd)
+    _, status, usage = os.wait4(pid, 0)
+    return {
+        "cpu_seconds": usage.ru_utime + usage.ru_stime,
+        "max_rss_kib": usage.ru_maxrss,
+        "wall_seconds": time.monotonic() - start,
+        "status": os.waitstatus_to_exitcode(status),
+    }
+
+
+def run_pty(seconds, cmd):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execvp(cmd[0], cmd)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    start = time.monotonic()
+    chunks = []
+    while time.monotonic() - start < seconds:
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        if b"\x1b[6n" in data:  # answer the cursor position report: row 1, column 1
+            os.write(fd, b"\x1b[1;1R")
+        chunks.append((time.monotonic() - start, len(data)))
+    os.kill(pid, signal.SIGTERM)
+    os.waitpid(pid, 0)
+    # The window and the first status line are painted within 1.5 s; after
+    # that each burst of output is one status-line update.
+    startup = sum(size for at, size in chunks if at < 1.5)
+    updates, last = [], None
+    for at, size in chunks:
+        if at < 1.5:
+            continue
+        if last is None or at - last > 0.3:
+            updates.append(0)
+        updates[-1] += size
+        last = at
+    return {
+        "startup_bytes": startup,
+        "updates": len(updates),
+        "max_update_bytes": max(updates) if updates else 0,
+        "mean_update_bytes": (sum(updates) / len(updates)) if updates else 0,
+    }
+
+
+def main():
+    args = sys.argv[1:]
+    split = args.index("--")
+    mode, options, cmd = args[0], args[1:split], args[split + 1:]
+    if mode == "cpu":
+        print(json.dumps(run_cpu(cmd)))
+    elif mode == "pty":
+        print(json.dumps(run_pty(float(options[0]), cmd)))
+    else:
+        sys.exit("usage: measure.py cpu|pty [SECONDS] -- CMD...")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,73 @@
+// The wait: test for the file again and again, showing the date and time
+// before every test, until it exists, a key is pressed or the time runs out.
+#include "runtime/clock.h"
+#include "runtime/keyboard.h"
+#include "runtime/numbers.h"
+#include "system/file_exists.h"
+#include "system/tick_pause.h"
+#include "watch/wait_arithmetic.h"
+#include "watch/watch.h"
+
+namespace tolvar {
+namespace {
+
+constexpr Int32 kTicksPerSecond = 18;
+constexpr Int16 kStatusRow = 9;
+constexpr Int16 kLineColumn = 22;
+
+}  // namespace
+
+void Watch::WriteWaitLines() {
+  Console& console = runtime_.console;
+  StringSpace& strings = runtime_.strings;
+  console.SetColors(0);
+  console.Locate(11, kLineColumn);
+  console.PrintText(JoinText(JoinText(Literal("Testing every"),
+                                      NumberText(strings, settings_.IntervalSeconds)),
+                             Literal(" seconds for file -")));
+  // The name is centred as stored, trailing blanks and all; a name of 77
+  // characters or more gets a column below 1, which Locate refuses.
+  console.Locate(13, FileNameColumn(TextLength(settings_.WatchFile), runtime_.errors));
+  console.PrintText(settings_.WatchFile);
+  console.SetColors(15);
+}
+
+void Watch::WriteStatusLine() {
+  Platform& platform = runtime_.platform;
+  StringSpace& strings = runtime_.strings;
+  runtime_.console.Locate(kStatusRow, kLineColumn);
+  runtime_.console.PrintText(JoinText(JoinText(DateText(platform, strings), BlankText(strings, 16)),
+                                      TimeText(platform, strings)));
+}
+
+void Watch::PauseInterval() {
+  // 18 ticks a second, as a 32-bit count: intervals beyond 1820 seconds,
+  // which a 16-bit count cannot hold, are paused in full all the same.
+  PauseTicks(runtime_.platform, Wrap32(kTicksPerSecond * settings_.IntervalSeconds));
+}
+
+bool Watch::TimedOut() {
+  const Int32 now = StoreInt32(SecondsSinceMidnight(runtime_.platform), runtime_.errors);
+  const float minutes = ElapsedMinutes(ElapsedSeconds(settings_.WaitStart, now));
+  return static_cast<double>(minutes) > static_cast<double>(settings_.MaxMinutes);
+}
+
+WaitResult Watch::PollForFile() {
+  WaitResult result;
+  WriteWaitLines();
+  const Text name = TrimRight(settings_.WatchFile);
+  do {
+    WriteStatusLine();
+    result.FileFound = FileExists(runtime_.platform, name);
+    if (result.FileFound != kFalse) break;
+    PauseInterval();
+    if (TextLength(ReadKey(runtime_.platform, runtime_.strings, runtime_.ending)) != 0) {
+      result.StopWaiting = kTrue;
+      result.KeyPressed = kTrue;
+    }
+    if (settings_.MaxMinutes > 0 && TimedOut()) result.StopWaiting = kTrue;
+  } while (result.FileFound == kFalse && result.StopWaiting == kFalse);
+  return result;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,274 @@
+// The real program in a real terminal, as a user meets it: typed at a shell
+// prompt, read back from the screen, judged by its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "screen_text.h"
+#include "tmux_session.h"
+
+namespace tolvar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shell in a fresh directory of its own, with `$t` naming the program and
+// `checked CMD...` telling whether the terminal settings survived CMD.
+class ProgramInTerminal : public ::testing::Test {
+ protected:
+  explicit ProgramInTerminal(TmuxSession::Options options = {}) : tmux_(std::move(options)) {}
+
+  void SetUp() override {
+    char pattern[] = "/tmp/tolvar-terminal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    tmux_.Run("cd " + ShellQuoted(dir_) + " && t=" + ShellQuoted(BinaryPath()) +
+              "; checked() { a=$(stty -g); \"$@\"; s=$?;"
+              " if [ \"$a\" = \"$(stty -g)\" ]; then r=same; else r=changed; fi;"
+              " echo \"tty=$r exit=$s\"; }; clear; echo ready");
+    ASSERT_TRUE(tmux_.WaitForText("ready")) << tmux_.Screen();
+    tmux_.Run("clear");
+    for (int i = 0; i < 100 && tmux_.Screen().find("ready") != std::string::npos; ++i) {
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
+
+  std::string Read(const std::string& name) {
+    std::ifstream in(fs::path(dir_) / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Waits for the wait to have begun: the interval line is on the screen.
+  void WaitUntilWaiting() {
+    ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
+  }
+
+  TmuxSession tmux_;
+  std::string dir_;
+};
+
+TEST_F(ProgramInTerminal, EndsWithTheLevelAScriptTests) {
+  Touch("here.txt");
+  struct Case {
+    const char* arguments;
+    int level;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"/D:5", 4},
+      {"REPORT.TXT", 4},
+      {"/F:HERE.TXT", 3},
+      {"/f:here.txt /d:1", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tmux_.RunForExitStatus("$t " + std::string(c.arguments)), c.level) << c.arguments;
+  }
+}
+
+TEST_F(ProgramInTerminal, TheWindowIsPaintedWithItsGlyphsAndColours) {
+  ASSERT_EQ(tmux_.RunForExitStatus("$t"), 0);
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(Columns(rows[6], 8, 22), "╔═╡Tolvar 1.0╞═") << tmux_.Screen();
+  EXPECT_EQ(Columns(rows[6], 72, 72), "╗");
+  EXPECT_EQ(Columns(rows[16], 8, 9), "╚═");
+  EXPECT_EQ(Columns(rows[15], 47, 72), "Tolvar by the Tolvar team║");
+  EXPECT_EQ(Columns(rows[14], 26, 39), "Free Memory - ");
+  // The window yellow on cyan, the shadow blue on black.
+  std::istringstream coloured(tmux_.ScreenWithColours());
+  std::vector<std::string> colouredRows;
+  for (std::string line; std::getline(coloured, line);) colouredRows.push_back(line);
+  ASSERT_GE(colouredRows.size(), 18u);
+  const CellColours frame = ColoursAt(colouredRows[6], 8);
+  EXPECT_EQ(frame.foreground, 93) << colouredRows[6];
+  EXPECT_EQ(frame.background, 46);
+  // Row 18 from column 20 on: the status the shell echoed took its first cells.
+  for (const auto& [row, column] : {std::pair{17, 20}, std::pair{17, 69}, std::pair{7, 6}}) {
+    const CellColours shadow = ColoursAt(colouredRows[row], column);
+    EXPECT_EQ(shadow.foreground, 34) << "row " << row + 1 << " column " << column;
+    EXPECT_EQ(shadow.background, 40) << "row " << row + 1 << " column " << column;
+  }
+}
+
+TEST_F(ProgramInTerminal, TheTypicalRunWaitsShowsTheTimeAndRunsTheCommandWhenTheFileComes) {
+  tmux_.Run("$t /F:REPORT.TXT '/R:echo copied-it' /D:1; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  const std::vector<std::string> first = tmux_.Rows();
+  EXPECT_EQ(Columns(first[10], 22, 55), "Testing every 1 seconds for file -");
+  EXPECT_EQ(Columns(first[12], 34, 43), "REPORT.TXT");
+  const std::string status = Columns(first[8], 22, 55);
+  ASSERT_EQ(status.size(), 34u) << status;
+  EXPECT_EQ(status[2], '-');
+  EXPECT_EQ(status[5], '-');
+  EXPECT_EQ(status.substr(10, 16), std::string(16, ' '));
+  EXPECT_EQ(status[28], ':');
+  EXPECT_EQ(status[31], ':');
+  // The status line lives: the time moves on while the program waits.
+  bool moved = false;
+  for (int i = 0; i < 40 && !moved; ++i) {
+    std::this_thread::sleep_for(100ms);
+    moved = Columns(tmux_.Rows()[8], 48, 55) != status.substr(26);
+  }
+  EXPECT_TRUE(moved);
+  Touch("report.txt");
+  ASSERT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.WaitForText("copied-it")) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, AKeyEndsTheWaitWithLevelOneAndLeavesNothingBehind) {
+  for (const char* key : {"F1", "Up", "q", "C-c", "Escape"}) {
+    tmux_.Run("clear; $t /F:NEVER.TXT /D:1 '/R:echo never-ran'; echo \"exit=$?\"");
+    WaitUntilWaiting();
+    tmux_.Press(key);
+    ASSERT_TRUE(tmux_.WaitForText("exit=1")) << key << "\n" << tmux_.Screen();
+    // A key sequence decoded in full leaves no stray bytes for the shell.
+    tmux_.Run("echo \"after=[$(dd bs=1 count=0 2>/dev/null)]\"");
+    ASSERT_TRUE(tmux_.WaitForText("after=")) << tmux_.Screen();
+    const std::string screen = tmux_.Screen();
+    EXPECT_EQ(screen.find("never-ran"), std::string::npos) << key;
+    EXPECT_EQ(screen.find("OP"), std::string::npos) << key << "\n" << screen;
+    EXPECT_EQ(screen.find("[A"), std::string::npos) << key << "\n" << screen;
+  }
+}
+
+TEST_F(ProgramInTerminal, TheTimeOutRunsTheTimeoutCommand) {
+  tmux_.Run("$t /F:NEVER.TXT /D:1 /M:1 '/C:echo gave-up'; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  ASSERT_TRUE(tmux_.WaitForText("exit=2", 80s)) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.WaitForText("gave-up")) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, ARunTimeErrorReportsPromptsAndEndsWith255) {
+  tmux_.Run("checked $t /F:X /D:40000");
+  ASSERT_TRUE(tmux_.WaitForText("Hit any key to return to system")) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.WaitForText("Overflow in module TOLVAR   at address "));
+  bool ended = false;
+  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+    tmux_.Press("Space");
+    ended = tmux_.WaitForText("tty=same exit=255", 500ms);
+  }
+  EXPECT_TRUE(ended) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
+  // An empty input ends the program at the first key check, window left standing.
+  ASSERT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 </dev/null"), 0);
+  EXPECT_NE(tmux_.Screen().find("Testing every 1 seconds for file -"), std::string::npos);
+  std::ofstream(fs::path(dir_) / "key") << "y";
+  EXPECT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 <key"), 1);
+}
+
+TEST_F(ProgramInTerminal, TheCommandIsDeliveredOnceOrNotAtAll) {
+  Touch("here.txt");
+  struct Case {
+    const char* delivery;
+    const char* expected;
+  };
+  const Case cases[] = {{"run", "once\n"}, {"none", ""}, {"auto", "once\n"}};
+  for (const Case& c : cases) {
+    fs::remove(fs::path(dir_) / "log.txt");
+    EXPECT_EQ(tmux_.RunForExitStatus(std::string("TOLVAR_DELIVERY=") + c.delivery +
+                                     " $t /F:HERE.TXT '/R:echo once >>log.txt'"),
+              3);
+    // A command typed into the terminal runs after the status was shown.
+    tmux_.Run("echo delivered-" + std::string(c.delivery));
+    ASSERT_TRUE(tmux_.WaitForText("delivered-" + std::string(c.delivery))) << tmux_.Screen();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Read("log.txt"), c.expected) << c.delivery;
+  }
+}
+
+TEST_F(ProgramInTerminal, SignalsFromOutsideGiveTheTerminalBack) {
+  struct Case {
+    int signal;
+    const char* name;
+  };
+  for (const Case& c : {Case{SIGTERM, "TERM"}, Case{SIGHUP, "HUP"}, Case{SIGINT, "INT"}}) {
+    const std::string pidFile = "pid-" + std::string(c.name);
+    tmux_.Run("clear; checked sh -c 'echo $$ >" + pidFile + "; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:1");
+    WaitUntilWaiting();
+    const int pid = std::atoi(Read(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    EXPECT_TRUE(tmux_.WaitForText("tty=same exit=" + std::to_string(128 + c.signal)))
+        << c.name << "\n" << tmux_.Screen();
+  }
+}
+
+TEST_F(ProgramInTerminal, TheWatchedDirectoryMayVanishAndComeBack) {
+  fs::create_directory(fs::path(dir_) / "inbox");
+  tmux_.Run("$t '/F:INBOX\\DONE.FLG' /D:1; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  fs::remove_all(fs::path(dir_) / "inbox");
+  std::this_thread::sleep_for(1500ms);
+  fs::create_directory(fs::path(dir_) / "Inbox");
+  Touch("Inbox/done.flg");
+  EXPECT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
+}
+
+class SmallTerminal : public ProgramInTerminal {
+ protected:
+  SmallTerminal() : ProgramInTerminal({.columns = 50, .rows = 14, .environment = {}}) {}
+};
+
+TEST_F(SmallTerminal, ShowsWhatFitsAndStillEndsRight) {
+  tmux_.Run("checked $t /D:5");
+  ASSERT_TRUE(tmux_.WaitForText("tty=same exit=4")) << tmux_.Screen();
+  const std::vector<std::string> rows = tmux_.Rows();
+  std::size_t top = 0;
+  while (top < rows.size() && rows[top].find("Tolvar 1.0") == std::string::npos) ++top;
+  ASSERT_LT(top + 1, rows.size()) << tmux_.Screen();
+  // The top edge is cut at the terminal's last column, never wrapped.
+  EXPECT_EQ(Columns(rows[top], 8, 50), "╔═╡Tolvar 1.0╞" + Repeated("═", 29)) << tmux_.Screen();
+  EXPECT_EQ(Columns(rows[top + 1], 1, 8), "       ║") << tmux_.Screen();
+}
+
+// No terminal at all, as under cron: nothing painted, the level right.
+TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
+  char pattern[] = "/tmp/tolvar-noterm-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "key") << "k";
+  struct Case {
+    std::string input;
+    int level;
+  };
+  for (const Case& c : {Case{"/dev/null", 0}, Case{(dir / "key").string(), 1}}) {
+    const std::string command = "cd " + ShellQuoted(dir.string()) +
+                                " && TOLVAR_SCREEN_DUMP=screen.txt setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:NEVER.TXT /D:1 <" +
+                                ShellQuoted(c.input) + " >out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.level) << c.input;
+    std::ifstream dump(dir / "screen.txt");
+    std::stringstream screen;
+    screen << dump.rdbuf();
+    EXPECT_NE(screen.str().find("Tolvar 1.0"), std::string::npos);
+    std::ifstream out(dir / "out.txt");
+    std::stringstream text;
+    text << out.rdbuf();
+    // Standard output took the console's lines as text, no terminal codes.
+    EXPECT_NE(text.str().find("Free Memory -"), std::string::npos);
+    EXPECT_NE(text.str().find("Testing every 1 seconds for file -"), std::string::npos);
+    EXPECT_EQ(text.str().find('\x1b'), std::string::npos) << text.str();
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tolvar::testing

@@ -1,0 +1,227 @@
+// The whole program on the simulated PC, as a script meets it: a command
+// tail in, a screen and an exit level out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/simulated_pc.h"
+#include "watch/watch.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::uint64_t kSecond = 1'000'000;
+
+int RunProgram(SimulatedPc& pc, const std::string& tail) {
+  pc.commandLine = tail;
+  return RunToExit(pc, [&] { RunTolvar(pc); });
+}
+
+std::string TextAt(const SimulatedPc& pc, int row, int column, int length) {
+  return pc.RowText(row).substr(column - 1, length);
+}
+
+std::vector<KeyCell> KeysOf(const std::string& text) {
+  std::vector<KeyCell> keys;
+  for (unsigned char c : text) keys.push_back(c);
+  return keys;
+}
+
+TEST(Program, AnEmptyTailDrawsTheWindowAndEndsWithZero) {
+  for (const char* tail : {"", "   "}) {
+    SimulatedPc pc;
+    EXPECT_EQ(RunProgram(pc, tail), 0);
+    EXPECT_EQ(pc.CharAt(7, 8), 201);  // ╔
+    EXPECT_EQ(pc.CharAt(7, 10), 181);
+    EXPECT_EQ(TextAt(pc, 7, 11, 10), "Tolvar 1.0");
+    EXPECT_EQ(pc.CharAt(7, 21), 198);
+    EXPECT_EQ(TextAt(pc, 16, 47, 25), "Tolvar by the Tolvar team");
+    EXPECT_EQ(pc.AttributeAt(16, 47), 0x3E);
+    EXPECT_EQ(TextAt(pc, 15, 26, 14), "Free Memory - ");
+    EXPECT_NE(pc.RowText(15).find(" bytes"), std::string::npos);
+    EXPECT_EQ(pc.AttributeAt(15, 26), 0x3F);
+    EXPECT_EQ(pc.AttributeAt(18, 6), 0x01);  // the shadow
+    EXPECT_EQ(pc.cursor, (CursorPosition{18, 1}));
+  }
+}
+
+TEST(Program, NoFileSwitchEndsWithFourAndNoWaitLines) {
+  SimulatedPc pc;
+  EXPECT_EQ(RunProgram(pc, "/D:5"), 4);
+  EXPECT_EQ(pc.RowText(11).find("Testing every"), std::string::npos);
+  EXPECT_EQ(TextAt(pc, 9, 22, 34), std::string(34, ' '));
+}
+
+TEST(Program, ATailWithoutSlashEndsWithFour) {
+  SimulatedPc pc;
+  EXPECT_EQ(RunProgram(pc, "REPORT.TXT"), 4);
+}
+
+TEST(Program, AFilePresentAtStartIsFoundWithoutAPause) {
+  SimulatedPc startOnly;
+  RunProgram(startOnly, "");
+  SimulatedPc pc;
+  pc.AddFile("REPORT.TXT");
+  EXPECT_EQ(RunProgram(pc, "/F:REPORT.TXT"), 3);
+  EXPECT_EQ(pc.tickWaits, startOnly.tickWaits);
+  EXPECT_TRUE(pc.WaitingKeys().empty());
+}
+
+TEST(Program, TheTypicalRunFindsTheFileAndLeavesItsCommand) {
+  SimulatedPc pc;
+  pc.ScheduleAt(60 * kSecond, [&] { pc.AddFile("REPORT.TXT"); });
+  EXPECT_EQ(RunProgram(pc, "/F:REPORT.TXT /R:DIR /D:10"), 3);
+  EXPECT_EQ(TextAt(pc, 11, 22, 35), "Testing every 10 seconds for file -");
+  EXPECT_EQ(TextAt(pc, 13, 34, 10), "REPORT.TXT");
+  EXPECT_EQ(pc.AttributeAt(13, 34), 0x30);
+  EXPECT_EQ(TextAt(pc, 9, 22, 10).size(), 10u);
+  EXPECT_EQ(TextAt(pc, 9, 32, 16), std::string(16, ' '));
+  EXPECT_EQ(pc.AttributeAt(9, 22), 0x3F);
+  EXPECT_EQ(pc.WaitingKeys(), KeysOf("DIR\r"));
+  // Found at the first test after the file appeared, one interval at most later.
+  EXPECT_GT(pc.now, 60 * kSecond);
+  EXPECT_LT(pc.now, 71 * kSecond);
+}
+
+TEST(Program, AKeyEndsTheWaitAfterThePauseAndRunsNothing) {
+  SimulatedPc pc;
+  pc.PressKey(KeyPress{'q', 0});
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /R:DIR /C:DIR /M:1"), 1);
+  EXPECT_TRUE(pc.WaitingKeys().empty());
+  EXPECT_GT(pc.now, 29 * kSecond);
+  EXPECT_LT(pc.now, 31 * kSecond);
+}
+
+TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
+  for (const bool withCommand : {false, true}) {
+    SimulatedPc pc;
+    const std::string tail = withCommand ? "/F:NEVER.TXT /M:1 /C:ECHO LATE" : "/F:NEVER.TXT /M:1";
+    EXPECT_EQ(RunProgram(pc, tail), 2);
+    EXPECT_GT(pc.now, 88 * kSecond);
+    EXPECT_LT(pc.now, 91 * kSecond);
+    EXPECT_EQ(pc.WaitingKeys(), withCommand ? KeysOf("ECHO LATE\r") : std::vector<KeyCell>{});
+  }
+}
+
+TEST(Program, TheTimeLimitHoldsAcrossMidnight) {
+  SimulatedPc pc;
+  pc.wallStart = {2026, 12, 31, 23, 59, 40, 0};
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /M:1"), 2);
+  EXPECT_GT(pc.now, 88 * kSecond);
+  EXPECT_LT(pc.now, 91 * kSecond);
+}
+
+TEST(Program, ACommandTooLongForTheTypeAheadIsNotInjected) {
+  SimulatedPc pc;
+  pc.AddFile("REPORT.TXT");
+  EXPECT_EQ(RunProgram(pc, "/F:REPORT.TXT /R:COPY REPORT.TXT A:"), 3);
+  EXPECT_TRUE(pc.WaitingKeys().empty());
+}
+
+TEST(Program, TheCursorEndsBelowTheWindowOrWhereItWas) {
+  struct Case {
+    CursorPosition start;
+    CursorPosition end;
+  };
+  const Case cases[] = {{{5, 1}, {18, 1}}, {{23, 7}, {23, 7}}, {{18, 40}, {18, 40}}};
+  for (const Case& c : cases) {
+    SimulatedPc pc;
+    pc.cursor = c.start;
+    EXPECT_EQ(RunProgram(pc, "/D:5"), 4);
+    EXPECT_EQ(pc.cursor, c.end);
+  }
+}
+
+TEST(Program, AnEmptyRedirectedInputEndsAtTheFirstKeyCheck) {
+  SimulatedPc pc;
+  pc.inputIsConsole = false;
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /M:1"), 0);
+  EXPECT_EQ(TextAt(pc, 11, 22, 13), "Testing every");
+  // The ordinary end at once: the cursor is not moved below the window.
+  EXPECT_EQ(pc.cursor.row, 9);
+}
+
+TEST(Program, ARedirectedByteEndsTheWaitAsAKey) {
+  SimulatedPc pc;
+  pc.inputIsConsole = false;
+  pc.input = "y";
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 1);
+}
+
+TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
+  SimulatedPc pc;
+  EXPECT_EQ(RunProgram(pc, "/F:" + std::string(77, 'A')), 255);
+  EXPECT_EQ(pc.output.find("\r\nIllegal function call in module TOLVAR   at address "), 0u);
+  EXPECT_NE(pc.output.find("Hit any key to return to system"), std::string::npos);
+  EXPECT_EQ(pc.pathKindCalls, 0);
+}
+
+TEST(Program, RunTimeErrorsEndWith255AndTheirReport) {
+  struct Case {
+    const char* tail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/F:X /D:40000", "Overflow"},
+      {"/1 /2 /3 /4 /5 /6 /7 /8 /F:X", "Subscript out of range"},
+      {"/F:X /D:1.5%", "Type mismatch"},
+  };
+  for (const Case& c : cases) {
+    SimulatedPc pc;
+    pc.outputIsConsole = false;  // redirected: the report, no prompt
+    EXPECT_EQ(RunProgram(pc, c.tail), 255) << c.tail;
+    // The console's own lines went to the redirected output first.
+    EXPECT_NE(pc.output.find("Free Memory -"), std::string::npos);
+    EXPECT_NE(pc.output.find(std::string("\r\n") + c.message + " in module TOLVAR   at address "),
+              std::string::npos)
+        << pc.output;
+    EXPECT_EQ(pc.output.find("Hit any key"), std::string::npos);
+    EXPECT_EQ(pc.keyWaits, 0);
+  }
+}
+
+TEST(Program, AZeroIntervalTestsWithoutPausing) {
+  SimulatedPc startOnly;
+  RunProgram(startOnly, "");
+  SimulatedPc pc;
+  pc.PressKey(KeyPress{' ', 0});
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /D:0"), 1);
+  EXPECT_EQ(pc.tickWaits, startOnly.tickWaits);
+}
+
+}  // namespace
+}  // namespace tolvar
+
+namespace tolvar {
+namespace {
+
+TEST(Program, AWallClockJumpDoesNotStretchOrCutThePauses) {
+  // The pauses count ticks of the monotonic clock; only the time-out reads the wall clock.
+  SimulatedPc steady;
+  steady.ScheduleAt(45 * kSecond, [&] { steady.AddFile("FLAG.TXT"); });
+  RunProgram(steady, "/F:FLAG.TXT /D:10");
+  for (const int hour : {3, 22}) {
+    SimulatedPc pc;
+    pc.ScheduleAt(15 * kSecond, [&pc, hour] { pc.SetWallTime({2026, 12, 22, hour, 0, 0, 0}); });
+    pc.ScheduleAt(45 * kSecond, [&] { pc.AddFile("FLAG.TXT"); });
+    EXPECT_EQ(RunProgram(pc, "/F:FLAG.TXT /D:10"), 3);
+    EXPECT_EQ(pc.now, steady.now);
+    EXPECT_EQ(pc.tickWaits, steady.tickWaits);
+  }
+}
+
+TEST(Program, TheWatchedDirectoryMayVanishAndReturn) {
+  SimulatedPc pc;
+  pc.AddDirectory("inbox");
+  pc.ScheduleAt(20 * kSecond, [&] { pc.files.erase("inbox"); });
+  pc.ScheduleAt(40 * kSecond, [&] {
+    pc.AddDirectory("Inbox");
+    pc.AddFile("Inbox/Done.flg");
+  });
+  EXPECT_EQ(RunProgram(pc, "/F:INBOX\\DONE.FLG /D:10"), 3);
+  EXPECT_GT(pc.now, 40 * kSecond);
+}
+
+}  // namespace
+}  // namespace tolvar
