@@ -9,30 +9,11 @@
 #include <sstream>
 #include <thread>
 
+#include "screen_text.h"
 #include "tmux_session.h"
 
 namespace tolvar::testing {
 namespace {
-
-// The UTF-8 text of columns first..last (1-based) of a captured row.
-std::string Columns(const std::string& row, int first, int last) {
-  std::string result;
-  int column = 0;
-  for (std::size_t at = 0; at < row.size();) {
-    const unsigned char lead = static_cast<unsigned char>(row[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    ++column;
-    if (column >= first && column <= last) result += row.substr(at, length);
-    at += length;
-  }
-  return result;
-}
-
-std::string Repeated(std::string_view glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
 
 // Gives the shell `$p`, the probe, and `checked COMMAND...`, which runs the
 // command and then tells whether the terminal's settings afterwards equal
