@@ -4,7 +4,8 @@
 set -euo pipefail
 build=${1:-build-bench}
 here=$(cd "$(dirname "$0")" && pwd)
-tolvar=$(cd "$build" && pwd)/tolvar
+build=$(cd "$build" && pwd)
+tolvar=$build/tolvar
 measure="python3 $here/measure.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,11 +21,11 @@ field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]
 ratio() { python3 -c "import sys; a,b=float(sys.argv[1]),float(sys.argv[2]); print(f'{a/b:.3f}' if b else 'n/a')" "$1" "$2"; }
 
 echo "Waiting ${wait_seconds} s for an absent file, one test a second"
-absent="$work/absent.txt"
+cd "$work"
 # No terminal and an input that stays open: Tolvar waits as under cron.
-t_json=$($measure cpu -- timeout -s TERM "$wait_seconds" sh -c \
-  "sleep $((wait_seconds + 5)) | TOLVAR_DELIVERY=none $tolvar '/F:${absent//\//\\\\}' /D:1 >/dev/null")
-s_json=$($measure cpu -- sh -c "i=0; while [ \$i -lt $wait_seconds ]; do [ -e '$absent' ] && break; sleep 1; i=\$((i+1)); done")
+t_json=$($measure cpu -- timeout -s TERM "$wait_seconds" setsid -w sh -c \
+  "sleep $((wait_seconds + 5)) | TOLVAR_DELIVERY=none $tolvar /F:ABSENT.TXT /D:1 >/dev/null")
+s_json=$($measure cpu -- sh -c "i=0; while [ \$i -lt $wait_seconds ]; do [ -e absent.txt ] && break; sleep 1; i=\$((i+1)); done")
 t_cpu=$(field "$t_json" cpu_seconds)
 s_cpu=$(field "$s_json" cpu_seconds)
 printf '| %-34s | %12s | %10s |\n' "wait" "cpu seconds" "vs shell"
@@ -47,7 +48,7 @@ echo "target: at most 4096 KiB"
 echo
 
 echo "Bytes written to the terminal (80x25 pseudo-terminal)"
-p_json=$($measure pty 6 -- env TOLVAR_DELIVERY=none "$tolvar" "/F:${absent//\//\\}" /D:1)
+p_json=$($measure pty 6 -- env TOLVAR_DELIVERY=none "$tolvar" /F:ABSENT.TXT /D:1)
 printf '| %-34s | %10s |\n' "start-up window" "$(field "$p_json" startup_bytes)"
 printf '| %-34s | %10s |\n' "status-line update (largest)" "$(field "$p_json" max_update_bytes)"
 printf '| %-34s | %10s |\n' "status-line updates seen" "$(field "$p_json" updates)"
