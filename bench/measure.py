@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Measures one command for the benchmark table.
 
-  measure.py cpu -- CMD...        processor time (user + system, children
-                                  included) and peak resident memory
+  measure.py cpu [--seconds N] [--open-input] -- CMD...
+                                  processor time (user + system, children
+                                  included) and peak resident memory; with
+                                  --seconds the command is ended by SIGTERM
+                                  after N seconds
   measure.py pty SECONDS -- CMD...  runs CMD in an 80x25 pseudo-terminal for
                                   SECONDS and counts the bytes it paints: the
                                   start-up, then each status-line update
@@ -20,12 +23,28 @@ import termios
 import time
 
 
-def run_cpu(cmd):
+def run_cpu(cmd, seconds=None, open_input=False):
+    # posix_spawn, not fork: a forked copy of this interpreter would count in
+    # the child's peak memory. The child gets a session of its own (no
+    # controlling terminal, as under cron), standard output on /dev/null and,
+    # with open_input, a pipe that stays open and silent as standard input.
+    devnull = os.open(os.devnull, os.O_RDWR)
+    keep_open = None
+    stdin = devnull
+    if open_input:
+        stdin, keep_open = os.pipe()
+    actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, devnull, 1)]
     start = time.monotonic()
-    pid = os.fork()
-    if pid == 0:
-        os.execvp(cmd[0], cmd)
+    pid = os.posix_spawnp(cmd[0], cmd, os.environ, file_actions=actions, setsid=True)
+    if seconds is not None:
+        while time.monotonic() - start < seconds:
+            if os.waitpid(pid, os.WNOHANG)[0] == pid:
+                raise SystemExit(f"{cmd[0]} ended before {seconds} s")
+            time.sleep(0.05)
+        os.kill(pid, signal.SIGTERM)
     _, status, usage = os.wait4(pid, 0)
+    if keep_open is not None:
+        os.close(keep_open)
     return {
         "cpu_seconds": usage.ru_utime + usage.ru_stime,
         "max_rss_kib": usage.ru_maxrss,
@@ -80,7 +99,8 @@ def main():
     split = args.index("--")
     mode, options, cmd = args[0], args[1:split], args[split + 1:]
     if mode == "cpu":
-        print(json.dumps(run_cpu(cmd)))
+        seconds = float(options[options.index("--seconds") + 1]) if "--seconds" in options else None
+        print(json.dumps(run_cpu(cmd, seconds, "--open-input" in options)))
     elif mode == "pty":
         print(json.dumps(run_pty(float(options[0]), cmd)))
     else:

@@ -23,8 +23,8 @@ ratio() { python3 -c "import sys; a,b=float(sys.argv[1]),float(sys.argv[2]); pri
 echo "Waiting ${wait_seconds} s for an absent file, one test a second"
 cd "$work"
 # No terminal and an input that stays open: Tolvar waits as under cron.
-t_json=$($measure cpu -- timeout -s TERM "$wait_seconds" setsid -w sh -c \
-  "sleep $((wait_seconds + 5)) | TOLVAR_DELIVERY=none $tolvar /F:ABSENT.TXT /D:1 >/dev/null")
+t_json=$($measure cpu --seconds "$wait_seconds" --open-input -- \
+  env TOLVAR_DELIVERY=none "$tolvar" /F:ABSENT.TXT /D:1)
 s_json=$($measure cpu -- sh -c "i=0; while [ \$i -lt $wait_seconds ]; do [ -e absent.txt ] && break; sleep 1; i=\$((i+1)); done")
 t_cpu=$(field "$t_json" cpu_seconds)
 s_cpu=$(field "$s_json" cpu_seconds)
@@ -32,7 +32,7 @@ printf '| %-34s | %12s | %10s |\n' "wait" "cpu seconds" "vs shell"
 printf '| %-34s | %12.4f | %10s |\n' "tolvar /D:1" "$t_cpu" "$(ratio "$t_cpu" "$s_cpu")"
 printf '| %-34s | %12.4f | %10s |\n' "shell loop [ -e ] + sleep 1" "$s_cpu" "1.000"
 if command -v inotifywait >/dev/null 2>&1; then
-  i_json=$($measure cpu -- sh -c "inotifywait -qq -t $wait_seconds -e create '$work' || true")
+  i_json=$($measure cpu -- inotifywait -qq -t "$wait_seconds" -e create .)
   i_cpu=$(field "$i_json" cpu_seconds)
   printf '| %-34s | %12.4f | %10s |\n' "inotifywait -t $wait_seconds" "$i_cpu" "$(ratio "$i_cpu" "$s_cpu")"
 else
@@ -42,8 +42,9 @@ echo "target: tolvar at or below 0.2 of the shell loop"
 echo
 
 echo "Peak resident memory of a run"
-m_json=$($measure cpu -- sh -c "TOLVAR_DELIVERY=none $tolvar /D:5 </dev/null >/dev/null")
+m_json=$($measure cpu -- env TOLVAR_DELIVERY=none "$tolvar" /D:5)
 printf '| %-34s | %10s KiB |\n' "tolvar /D:5 (no /F:)" "$(field "$m_json" max_rss_kib)"
+printf '| %-34s | %10s KiB |\n' "tolvar waiting ${wait_seconds} s" "$(field "$t_json" max_rss_kib)"
 echo "target: at most 4096 KiB"
 echo
 
