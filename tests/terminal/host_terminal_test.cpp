@@ -66,12 +66,7 @@ TEST(HostTerminal, ErrorStopPromptsTakesAKeyAndGivesTheSettingsBack) {
   EXPECT_TRUE(tmux.WaitForText("Illegal function call in module TOLVAR   at address "));
   // Keys typed during the short wait before the prompt takes one are thrown
   // away, so the key is pressed until the stop has taken one.
-  bool ended = false;
-  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-    tmux.Press("Space");
-    ended = tmux.WaitForText("tty=same exit=255", 500ms);
-  }
-  EXPECT_TRUE(ended) << tmux.Screen();
+  EXPECT_TRUE(tmux.PressUntilText("Space", "tty=same exit=255")) << tmux.Screen();
 }
 
 TEST(HostTerminal, SigtermGivesTheSettingsBackAndEndsWith143) {

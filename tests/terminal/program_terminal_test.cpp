@@ -156,12 +156,7 @@ TEST_F(ProgramInTerminal, ARunTimeErrorReportsPromptsAndEndsWith255) {
   tmux_.Run("checked $t /F:X /D:40000");
   ASSERT_TRUE(tmux_.WaitForText("Hit any key to return to system")) << tmux_.Screen();
   EXPECT_TRUE(tmux_.WaitForText("Overflow in module TOLVAR   at address "));
-  bool ended = false;
-  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-    tmux_.Press("Space");
-    ended = tmux_.WaitForText("tty=same exit=255", 500ms);
-  }
-  EXPECT_TRUE(ended) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
 }
 
 TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {

@@ -143,6 +143,16 @@ std::string TmuxSession::ScreenWithColours() {
   return Tmux({"capture-pane", "-p", "-e", "-t", kSessionName});
 }
 
+bool TmuxSession::PressUntilText(std::string_view key, std::string_view text,
+                                 std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    Press(key);
+    if (WaitForText(text, 500ms)) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   do {

@@ -70,6 +70,11 @@ class TmuxSession {
   // Polls the screen until `text` shows; false when it does not within `limit`.
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = 10s);
 
+  // Presses `key` every half second until `text` shows, for a program that
+  // throws away keys typed too early; false when it does not within `limit`.
+  bool PressUntilText(std::string_view key, std::string_view text,
+                      std::chrono::milliseconds limit = 10s);
+
   const std::string& SocketName() const { return socket_; }
 
  private:
