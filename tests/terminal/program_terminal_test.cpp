@@ -267,3 +267,27 @@ TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
 
 }  // namespace
 }  // namespace tolvar::testing
+
+namespace tolvar::testing {
+namespace {
+
+TEST(ProgramWithoutTerminal, HelpAndVersionAloneAnswerOnStandardOutput) {
+  struct Case {
+    const char* arguments;
+    const char* shows;
+  };
+  for (const Case& c : {Case{"--help", "Usage: tolvar [/F:file]"}, Case{"--version", "tolvar 1.0"}}) {
+    const std::string command = "setsid -w " + ShellQuoted(BinaryPath()) + " " + c.arguments + " </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.arguments;
+    EXPECT_NE(output.find(c.shows), std::string::npos) << output;
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::testing
