@@ -141,12 +141,15 @@ std::uint8_t HostPlatform::TickByte() {
   return static_cast<std::uint8_t>(TickAtNanoseconds(MonotonicNanoseconds()) & 0xFF);
 }
 
-std::uint8_t HostPlatform::WaitTickChange(std::uint8_t seen) {
+std::uint8_t HostPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   Paint();
+  const std::uint64_t start = TickAtNanoseconds(MonotonicNanoseconds());
+  const std::uint64_t already = static_cast<std::uint8_t>(start & 0xFF) != seen ? 1 : 0;
+  const std::uint64_t target = start + changes - std::min<std::uint64_t>(already, changes);
   for (;;) {
     const std::uint64_t tick = TickAtNanoseconds(MonotonicNanoseconds());
-    if (static_cast<std::uint8_t>(tick & 0xFF) != seen) return static_cast<std::uint8_t>(tick);
-    SleepUntilNanoseconds(NanosecondsAtTick(tick + 1));
+    if (tick >= target) return static_cast<std::uint8_t>(tick);
+    SleepUntilNanoseconds(NanosecondsAtTick(target));
   }
 }
 

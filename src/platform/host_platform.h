@@ -40,7 +40,7 @@ class HostPlatform : public Platform {
   DisplayCombination ReadDisplayCombination() override;
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
-  std::uint8_t WaitTickChange(std::uint8_t seen) override;
+  std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
   std::uint64_t Microseconds() override;
   void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;

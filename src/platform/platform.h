@@ -105,8 +105,10 @@ class Platform {
   // --- Clock --------------------------------------------------------------
   // Low byte of the tick count, 18.2065 ticks a second.
   virtual std::uint8_t TickByte() = 0;
-  // Sleeps until the tick byte differs from `seen` and returns the new value.
-  virtual std::uint8_t WaitTickChange(std::uint8_t seen) = 0;
+  // Sleeps, in one sleep, until the tick byte has changed `changes` times
+  // since it read `seen` (a change already made counts as the first), and
+  // returns the new value. A waiting program wakes once, not at every tick.
+  virtual std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) = 0;
   // Monotonic microseconds, for pacing; unaffected by wall-clock changes.
   virtual std::uint64_t Microseconds() = 0;
   virtual void SleepMicroseconds(std::uint64_t duration) = 0;

@@ -249,9 +249,13 @@ std::uint8_t SimulatedPc::TickByte() {
   return static_cast<std::uint8_t>(TickCount() & 0xFF);
 }
 
-std::uint8_t SimulatedPc::WaitTickChange(std::uint8_t seen) {
-  ++tickWaits;
-  while (TickByte() == seen) Advance(NextTickBoundary() - now);
+std::uint8_t SimulatedPc::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
+  tickWaits += changes;
+  ++tickWaitCalls;
+  if (changes == 0) return TickByte();
+  const std::uint64_t already = TickByte() != seen ? 1 : 0;
+  const std::uint64_t target = TickCount() + changes - already;
+  while (TickCount() < target) Advance(NextTickBoundary() - now);
   return TickByte();
 }
 

@@ -60,7 +60,8 @@ class SimulatedPc : public Platform {
   // Clock: virtual microseconds since power-on; moves only when the program waits.
   std::uint64_t now = 0;
   WallTime wallStart{2026, 12, 22, 9, 0, 0, 0};
-  int tickWaits = 0;  // WaitTickChange calls
+  long tickWaits = 0;      // tick changes waited for
+  int tickWaitCalls = 0;   // times the program went to sleep on the tick
   std::uint64_t TickCount() const;  // whole ticks since power-on
   // Runs `action` once virtual time reaches `at`.
   void ScheduleAt(std::uint64_t at, std::function<void()> action);
@@ -132,7 +133,7 @@ class SimulatedPc : public Platform {
   DisplayCombination ReadDisplayCombination() override;
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
-  std::uint8_t WaitTickChange(std::uint8_t seen) override;
+  std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
   std::uint64_t Microseconds() override;
   void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;

@@ -5,11 +5,11 @@
 namespace tolvar {
 
 void PauseTicks(Platform& platform, Int32 count) {
-  for (Int32 turn = 0; turn < count; ++turn) {
-    // Each turn ends at a tick boundary, so the first one may be short.
-    const std::uint8_t seen = platform.TickByte();
-    platform.WaitTickChange(seen);
-  }
+  if (count <= 0) return;
+  // Every change ends at a tick boundary, so the first one may be short. The
+  // platform sleeps through all of them at once.
+  const std::uint8_t seen = platform.TickByte();
+  platform.WaitTickChange(seen, static_cast<std::uint32_t>(count));
 }
 
 }  // namespace tolvar

@@ -14,9 +14,9 @@ constexpr std::uint32_t kLargestUnit = std::numeric_limits<std::uint16_t>::max()
 // A turn is a microsecond: the count is the length of one whole tick, from
 // the boundary that ends the current tick to the next one.
 std::uint32_t CountLoopsPerTick(Platform& platform) {
-  const std::uint8_t changed = platform.WaitTickChange(platform.TickByte());
+  const std::uint8_t changed = platform.WaitTickChange(platform.TickByte(), 1);
   const std::uint64_t start = platform.Microseconds();
-  platform.WaitTickChange(changed);
+  platform.WaitTickChange(changed, 1);
   return static_cast<std::uint32_t>(
       Wrap32(static_cast<long long>(platform.Microseconds() - start)));
 }

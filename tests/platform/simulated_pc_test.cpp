@@ -15,7 +15,7 @@ TEST(SimulatedClock, WaitingForATickChangeStopsAtTheNextBoundary) {
   SimulatedPc pc;
   pc.Advance(1000);
   const std::uint8_t seen = pc.TickByte();
-  const std::uint8_t next = pc.WaitTickChange(seen);
+  const std::uint8_t next = pc.WaitTickChange(seen, 1);
   EXPECT_EQ(static_cast<std::uint8_t>(seen + 1), next);
   EXPECT_EQ(pc.TickCount(), 1u);
   EXPECT_LE(pc.now, 54926u);

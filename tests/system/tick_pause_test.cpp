@@ -71,5 +71,12 @@ TEST(TickPause, AWideCountBeyondSixteenBitsPausesThatLong) {
   EXPECT_EQ(pc.tickWaits, 40'000);
 }
 
+TEST(TickPause, ALongPauseIsOneSleepNotOneWakeAPerTick) {
+  SimulatedPc pc;
+  PauseTicks(pc, 540);
+  EXPECT_EQ(pc.tickWaits, 540);
+  EXPECT_EQ(pc.tickWaitCalls, 1);
+}
+
 }  // namespace
 }  // namespace tolvar

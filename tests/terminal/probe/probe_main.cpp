@@ -64,7 +64,7 @@ void DrawFrame(Platform& platform, CursorPosition start) {
     std::fprintf(file, "%d\n", static_cast<int>(getpid()));
     std::fclose(file);
   }
-  for (;;) tick = platform.WaitTickChange(tick);
+  for (;;) tick = platform.WaitTickChange(tick, 1);
 }
 
 [[noreturn]] void ShowKeys(Platform& platform, Ending& ending) {
