@@ -23,6 +23,17 @@ import termios
 import time
 
 
+def peak_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
 def run_cpu(cmd, seconds=None, open_input=False):
     # posix_spawn, not fork: a forked copy of this interpreter would count in
     # the child's peak memory. The child gets a session of its own (no
@@ -36,18 +47,23 @@ def run_cpu(cmd, seconds=None, open_input=False):
     actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, devnull, 1)]
     start = time.monotonic()
     pid = os.posix_spawnp(cmd[0], cmd, os.environ, file_actions=actions, setsid=True)
-    if seconds is not None:
-        while time.monotonic() - start < seconds:
-            if os.waitpid(pid, os.WNOHANG)[0] == pid:
-                raise SystemExit(f"{cmd[0]} ended before {seconds} s")
-            time.sleep(0.05)
-        os.kill(pid, signal.SIGTERM)
+    # The spawned child shares this interpreter's memory until it executes,
+    # so its own peak is read from /proc while it runs.
+    peak = 0
+    while True:
+        peak = max(peak, peak_kib(pid))
+        if seconds is not None and time.monotonic() - start >= seconds:
+            os.kill(pid, signal.SIGTERM)
+            break
+        if os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None:
+            break
+        time.sleep(0.02)
     _, status, usage = os.wait4(pid, 0)
     if keep_open is not None:
         os.close(keep_open)
     return {
         "cpu_seconds": usage.ru_utime + usage.ru_stime,
-        "max_rss_kib": usage.ru_maxrss,
+        "max_rss_kib": peak,
         "wall_seconds": time.monotonic() - start,
         "status": os.waitstatus_to_exitcode(status),
     }
