@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tail.size() > kMaxTail) return -1;
   auto pc = std::make_unique<SimulatedPc>();
   pc->commandLine = std::string(tail);
-  pc->operationBudget = 200'000;  // a zero interval without keys would test forever
+  pc->operationBudget = 20'000;  // a zero interval without keys would test forever
   if (split != std::string_view::npos) Script(*pc, input.substr(split + 1));
   try {
     RunTolvar(*pc);

@@ -115,11 +115,6 @@ std::uint64_t SimulatedPc::TickCount() const {
          now % kTickDenominator * kTickNumerator / kTickDenominator;
 }
 
-std::uint64_t SimulatedPc::NextTickBoundary() const {
-  const std::uint64_t next = TickCount() + 1;
-  return (next * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
-}
-
 void SimulatedPc::ScheduleAt(std::uint64_t at, std::function<void()> action) {
   events_.emplace(at, std::move(action));
   RunDueEvents();
@@ -255,7 +250,10 @@ std::uint8_t SimulatedPc::WaitTickChange(std::uint8_t seen, std::uint32_t change
   if (changes == 0) return TickByte();
   const std::uint64_t already = TickByte() != seen ? 1 : 0;
   const std::uint64_t target = TickCount() + changes - already;
-  while (TickCount() < target) Advance(NextTickBoundary() - now);
+  // One jump to the boundary that starts the target tick; events on the way
+  // still fire in time order.
+  const std::uint64_t boundary = (target * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+  if (boundary > now) Advance(boundary - now);
   return TickByte();
 }
 

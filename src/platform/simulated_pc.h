@@ -165,7 +165,6 @@ class SimulatedPc : public Platform {
  private:
   void Spend();
   void RunDueEvents();
-  std::uint64_t NextTickBoundary() const;
 
   std::multimap<std::uint64_t, std::function<void()>> events_;
   std::int64_t wallOffsetHundredths_ = 0;  // wall clock minus (wallStart + now)
