@@ -119,6 +119,13 @@ TEST(DisplayDetection, EveryProbeAnswerLeadsToItsKindSegmentAndRetracePort) {
   }
 }
 
+// A monochrome adapter at the monochrome port with neither video BIOS service.
+void MakePlainMonochromeAdapter(SimulatedPc& pc) {
+  pc.biosData[kControllerPortByte] = kMono;
+  pc.displayCombination = kNoCombinationService;
+  pc.egaInformation = kNoEga;
+}
+
 TEST(DisplayDetection, NothingIsSettledBeforeTheFirstCall) {
   SimulatedPc pc;
   Display display(pc);
@@ -130,9 +137,7 @@ TEST(DisplayDetection, NothingIsSettledBeforeTheFirstCall) {
 
 TEST(DisplayDetection, ASteadyMonochromeStatusBitIsReadOnceAndThen32768TimesMore) {
   SimulatedPc pc;
-  pc.biosData[kControllerPortByte] = kMono;
-  pc.displayCombination = kNoCombinationService;
-  pc.egaInformation = kNoEga;
+  MakePlainMonochromeAdapter(pc);
   Display display(pc);
   display.DetectDisplay();
   EXPECT_EQ(pc.monochromePortReads, 32769);
@@ -147,9 +152,7 @@ TEST(DisplayDetection, AColourSystemNeverReadsTheMonochromeStatusPort) {
 
 TEST(DisplayDetection, ASecondCallReturnsTheFirstKindWithoutProbing) {
   SimulatedPc pc;
-  pc.biosData[kControllerPortByte] = kMono;
-  pc.displayCombination = kNoCombinationService;
-  pc.egaInformation = kNoEga;
+  MakePlainMonochromeAdapter(pc);
   Display display(pc);
   ASSERT_EQ(display.DetectDisplay(), 1);
   const int probes = pc.probeCalls;
