@@ -8,15 +8,22 @@ CMAKE_FLAGS ?=
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@tools/prepare-machine build
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/tolvar $(ARGS)
+# Builds the program alone, quietly, then runs it; its level is reported as
+# what it is (a key is 1, a time-out 2, a found file 3), not as a failure.
+run: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) --target tolvar -j $(JOBS) > $(BUILD)/run-build.log 2>&1 || \
+	  { cat $(BUILD)/run-build.log; exit 1; }
+	@./$(BUILD)/tolvar $(ARGS); echo "tolvar ended with level $$?" >&2
 
-test: build
+test:
+	tools/prepare-machine test
+	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
@@ -24,11 +31,13 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTOLVAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 bench:
+	tools/prepare-machine bench
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DTOLVAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bench/run.sh build-bench
 
 FUZZ_SECONDS ?= 60
 fuzz:
+	tools/prepare-machine fuzz
 	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DTOLVAR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"
 	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 

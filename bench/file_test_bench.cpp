@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_files.h"
-#include "platform/simulated_pc.h"
+#include "platform/posix/host_files.h"
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 #include "runtime/text.h"

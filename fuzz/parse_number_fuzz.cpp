@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 #include "runtime/numbers.h"

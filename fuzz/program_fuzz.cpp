@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "watch/watch.h"
 
 namespace {

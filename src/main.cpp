@@ -1,8 +1,9 @@
 // Tolvar: waits for a file to appear, then ends with a level a script can test.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "platform/host_platform.h"
+#include "platform/host.h"
 #include "watch/watch.h"
 
 namespace {
@@ -41,6 +42,6 @@ int main(int argc, char** argv) {
     std::printf("tolvar %s\n", TOLVAR_VERSION);
     return 0;
   }
-  tolvar::HostPlatform host(argc, argv);
-  tolvar::RunTolvar(host);
+  const std::unique_ptr<tolvar::Platform> host = tolvar::MakeHostPlatform(argc, argv);
+  tolvar::RunTolvar(*host);
 }

@@ -1,7 +1,7 @@
 // Stores on a colour graphics adapter wait for the horizontal retrace.
 #include <gtest/gtest.h>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/runtime.h"
 
 namespace tolvar {

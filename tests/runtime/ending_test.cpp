@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/runtime.h"
 
 namespace tolvar {

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/runtime.h"
 
 namespace tolvar {

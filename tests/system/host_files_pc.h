@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_files.h"
-#include "platform/simulated_pc.h"
+#include "platform/posix/host_files.h"
+#include "platform/simulated/simulated_pc.h"
 
 namespace tolvar {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/runtime.h"
 #include "watch/watch.h"
 

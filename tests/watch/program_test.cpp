@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "watch/watch.h"
 
 namespace tolvar {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 #include "window/toolkit.h"
 
 namespace tolvar {

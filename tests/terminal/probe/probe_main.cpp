@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_platform.h"
+#include "platform/posix/host_platform.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 

@@ -1,9 +1,9 @@
-#include "platform/terminal_painter.h"
+#include "platform/posix/terminal_painter.h"
 
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/terminal_sgr.h"
+#include "platform/posix/terminal_sgr.h"
 
 namespace tolvar {
 namespace {

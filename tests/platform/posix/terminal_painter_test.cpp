@@ -1,12 +1,12 @@
-#include "platform/terminal_painter.h"
+#include "platform/posix/terminal_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/host_screen_dump.h"
-#include "platform/terminal_sgr.h"
+#include "platform/screen_dump.h"
+#include "platform/posix/terminal_sgr.h"
 
 namespace tolvar {
 namespace {

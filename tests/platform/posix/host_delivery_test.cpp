@@ -1,4 +1,4 @@
-#include "platform/host_delivery.h"
+#include "platform/posix/host_delivery.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/terminal_image.h"
+#include "platform/screen_image.h"
 
 namespace tolvar {
 

@@ -1,4 +1,4 @@
-#include "platform/host_clock.h"
+#include "platform/posix/host_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "platform/posix/host_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

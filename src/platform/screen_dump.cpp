@@ -1,4 +1,4 @@
-#include "platform/host_screen_dump.h"
+#include "platform/screen_dump.h"
 
 #include <cstdio>
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_terminal.h"
-#include "platform/key_decoder.h"
+#include "platform/posix/host_terminal.h"
+#include "platform/posix/key_decoder.h"
 #include "platform/platform.h"
-#include "platform/terminal_image.h"
-#include "platform/terminal_painter.h"
+#include "platform/screen_image.h"
+#include "platform/posix/terminal_painter.h"
 
 namespace tolvar {
 

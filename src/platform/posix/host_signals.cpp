@@ -1,4 +1,4 @@
-#include "platform/host_signals.h"
+#include "platform/posix/host_signals.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/simulated_pc.h"
+#include "platform/simulated/simulated_pc.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/terminal_image.h"
+#include "platform/screen_image.h"
 
 namespace tolvar {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_image.h"
+#include "platform/screen_image.h"
 
 namespace tolvar {
 

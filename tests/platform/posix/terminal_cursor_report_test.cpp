@@ -1,4 +1,4 @@
-#include "platform/terminal_cursor_report.h"
+#include "platform/posix/terminal_cursor_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_sgr.h"
+#include "platform/posix/terminal_sgr.h"
 
 namespace tolvar {
 namespace {

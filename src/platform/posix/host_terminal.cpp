@@ -1,4 +1,4 @@
-#include "platform/host_terminal.h"
+#include "platform/posix/host_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "platform/host_clock.h"
-#include "platform/host_signals.h"
-#include "platform/terminal_cursor_report.h"
+#include "platform/posix/host_clock.h"
+#include "platform/posix/host_signals.h"
+#include "platform/posix/terminal_cursor_report.h"
 
 namespace tolvar {
 namespace {

@@ -1,4 +1,6 @@
-#include "platform/host_platform.h"
+#include "platform/posix/host_platform.h"
+
+#include "platform/host.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -8,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/host_clock.h"
-#include "platform/host_delivery.h"
-#include "platform/host_files.h"
-#include "platform/host_screen_dump.h"
+#include "platform/posix/host_clock.h"
+#include "platform/posix/host_delivery.h"
+#include "platform/posix/host_files.h"
+#include "platform/screen_dump.h"
 
 namespace tolvar {
 namespace {
@@ -281,6 +283,10 @@ void HostPlatform::Terminate(int code) {
     WriteScreenDump(dumpPath, image_);
   }
   std::exit(exitHook_ ? *exitHook_ : (code & 0xFF));
+}
+
+std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {
+  return std::make_unique<HostPlatform>(argc, argv);
 }
 
 }  // namespace tolvar
