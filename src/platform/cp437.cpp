@@ -43,4 +43,28 @@ std::string_view Cp437Glyph(std::uint8_t code) {
   return kTable[code];
 }
 
+char16_t Cp437Unicode(std::uint8_t code) {
+  const std::string_view glyph = Cp437Glyph(code);
+  const auto byte = [&](std::size_t at) { return static_cast<char16_t>(glyph[at] & 0xFF); };
+  switch (glyph.size()) {
+    case 1:
+      return byte(0);
+    case 2:
+      return static_cast<char16_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
+    default:
+      return static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 |
+                                   (byte(2) & 0x3F));
+  }
+}
+
+std::optional<std::uint8_t> Cp437CodeOfCharacter(char32_t character) {
+  if (character < 0x80) return static_cast<std::uint8_t>(character);
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    if (Cp437Unicode(static_cast<std::uint8_t>(code)) == character) {
+      return static_cast<std::uint8_t>(code);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace tolvar

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tolvar {
@@ -9,5 +10,13 @@ namespace tolvar {
 // The glyph a PC screen shows for `code`: box drawing, the symbols of the
 // control codes 1 to 31 and 127, a blank for 0, and 255 as a no-break space.
 std::string_view Cp437Glyph(std::uint8_t code);
+
+// The same glyph as one UTF-16 code unit (every one lies in the BMP).
+char16_t Cp437Unicode(std::uint8_t code);
+
+// The code of a typed character: ASCII as it is (control characters
+// included), others by their code page 437 glyph; none when the code page
+// has no such character.
+std::optional<std::uint8_t> Cp437CodeOfCharacter(char32_t character);
 
 }  // namespace tolvar

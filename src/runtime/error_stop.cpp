@@ -1,9 +1,9 @@
 #include "runtime/error_stop.h"
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/code_address.h"
 
 namespace tolvar {
 namespace {
@@ -33,11 +33,7 @@ std::string_view ErrorMessage(int number) {
 }
 
 std::string CodeLocation(const void* address) {
-  std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
-  Dl_info info{};
-  if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
-    offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-  }
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address) - LoadAddressOf(address);
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>((offset >> 16) & 0xFFFF),
                 static_cast<unsigned>(offset & 0xFFFF));

@@ -37,5 +37,25 @@ TEST(Cp437Glyphs, EveryCodeHasOneGlyph) {
   }
 }
 
+TEST(Cp437Glyphs, EachGlyphIsOneUtf16Unit) {
+  const struct {
+    std::uint8_t code;
+    char16_t unit;
+  } cases[] = {{0, u' '}, {1, u'\u263A'}, {65, u'A'}, {130, u'\u00E9'}, {186, u'\u2551'},
+               {201, u'\u2554'}, {219, u'\u2588'}, {255, u'\u00A0'}};
+  for (const auto& c : cases) EXPECT_EQ(Cp437Unicode(c.code), c.unit) << int(c.code);
+}
+
+TEST(Cp437Glyphs, TypedCharactersBecomeTheirCodes) {
+  const struct {
+    char32_t character;
+    std::optional<std::uint8_t> code;
+  } cases[] = {{U'a', 'a'}, {U'\r', 13}, {U'\x03', 3}, {U'\x1B', 27},
+               {U'\u00E9', 130}, {U'\u00A3', 156}, {U'\u20AC', std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cp437CodeOfCharacter(c.character), c.code) << std::uint32_t(c.character);
+  }
+}
+
 }  // namespace
 }  // namespace tolvar

@@ -6,23 +6,9 @@
 namespace tolvar {
 namespace {
 
-// 18.2065 ticks a second: 182065 ticks in 10^13 nanoseconds. Whole periods
-// and the rest are counted apart, so no product leaves 64 bits.
-constexpr std::uint64_t kTicksPerPeriod = 182065;
-constexpr std::uint64_t kNanosecondsPerPeriod = 10'000'000'000'000ULL;
 constexpr std::uint64_t kNanosecondsPerSecond = 1'000'000'000ULL;
 
 }  // namespace
-
-std::uint64_t TickAtNanoseconds(std::uint64_t nanoseconds) {
-  return nanoseconds / kNanosecondsPerPeriod * kTicksPerPeriod +
-         nanoseconds % kNanosecondsPerPeriod * kTicksPerPeriod / kNanosecondsPerPeriod;
-}
-
-std::uint64_t NanosecondsAtTick(std::uint64_t tick) {
-  return tick / kTicksPerPeriod * kNanosecondsPerPeriod +
-         (tick % kTicksPerPeriod * kNanosecondsPerPeriod + kTicksPerPeriod - 1) / kTicksPerPeriod;
-}
 
 std::uint64_t MonotonicNanoseconds() {
   timespec now{};

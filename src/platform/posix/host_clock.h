@@ -6,13 +6,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/tick_arithmetic.h"
 
 namespace tolvar {
-
-// Whole ticks elapsed at `nanoseconds` of the monotonic clock.
-std::uint64_t TickAtNanoseconds(std::uint64_t nanoseconds);
-// The first nanosecond at which `tick` has begun.
-std::uint64_t NanosecondsAtTick(std::uint64_t tick);
 
 std::uint64_t MonotonicNanoseconds();
 // Sleeps until the monotonic clock reads `deadline`; signals do not cut it short.

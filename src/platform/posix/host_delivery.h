@@ -10,23 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_delivery.h"
 #include "platform/platform.h"
 
 namespace tolvar {
 
-enum class DeliveryMode { kAuto, kType, kRun, kNone };
-
-// The mode a setting names; no setting, or one not known, is kAuto.
-DeliveryMode DeliveryModeFrom(const char* setting);
-
 // The characters of the cells, in order; keys without a character have
 // nothing to type and are left out.
 std::string TypedCharacters(std::span<const KeyCell> cells);
-
-// The command line the cells spell: the characters before the first carriage
-// return. None without a carriage return (typed, it would never be entered)
-// or when nothing stands before it.
-std::optional<std::string> CommandLineOfCells(std::span<const KeyCell> cells);
 
 // Typed into the terminal `fd` after discarding what waits there; false when
 // the system refuses. A refusal after the first key discards what was typed,

@@ -1,4 +1,4 @@
-#include "platform/posix/host_clock.h"
+#include "platform/tick_arithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,28 @@ TEST(HostTicks, StayExactAfterMonthsOfUptime) {
   EXPECT_EQ(TickAtNanoseconds(uptime), 200ULL * 86'400 * 182'065 / 10'000);
   const std::uint64_t tick = TickAtNanoseconds(uptime) + 1;
   EXPECT_EQ(TickAtNanoseconds(NanosecondsAtTick(tick)), tick);
+}
+
+struct PauseCase {
+  const char* name;
+  std::uint64_t now;
+  std::uint8_t seen;
+  std::uint32_t changes;
+  std::uint64_t end;
+};
+
+TEST(HostTicks, PauseEndsAfterItsChangesCountingOneAlreadyMade) {
+  const PauseCase cases[] = {
+      {"no change yet: the next boundaries", 1000, 1000 & 0xFF, 3, 1003},
+      {"a change since the read is the first", 1001, 1000 & 0xFF, 3, 1003},
+      {"one change wanted and already made", 1001, 1000 & 0xFF, 1, 1001},
+      {"no change wanted", 1000, 1000 & 0xFF, 0, 1000},
+      {"no change wanted, one made", 1001, 1000 & 0xFF, 0, 1001},
+      {"the byte wraps", 256, 255, 2, 257},
+  };
+  for (const PauseCase& c : cases) {
+    EXPECT_EQ(PauseEndTick(c.now, c.seen, c.changes), c.end) << c.name;
+  }
 }
 
 }  // namespace
