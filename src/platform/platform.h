@@ -63,6 +63,14 @@ struct CursorPosition {
 // What a path names, links followed. Every error reads as kNone.
 enum class EntryKind { kNone, kFile, kDirectory };
 
+// How the host names files, for a search that walks them.
+struct FileNaming {
+  // A name may start with a drive ("C:") or a network share ("\\server\share").
+  bool drivesAndShares = false;
+  // The host's own lookups ignore case, so no other spelling need be listed.
+  bool caseBlind = false;
+};
+
 // What a read of standard input gives when it is not the console.
 inline constexpr int kNoInputWaiting = -1;
 inline constexpr int kEndOfInput = -2;
@@ -132,7 +140,11 @@ class Platform {
   virtual void EnableInterrupts() = 0;
 
   // --- Files ----------------------------------------------------------------
-  // Host paths: "/" separated, "" or relative names from the working directory.
+  // Case-sensitive names without drives, as on POSIX, unless a host says otherwise.
+  virtual FileNaming Naming() { return {}; }
+  // Host paths: "/" separated, "" or relative names from the working directory;
+  // with drives and shares also "C:/", "C:." (the drive's own directory) and
+  // "//server/share/" at their start.
   virtual EntryKind PathKind(const std::string& path) = 0;
   // Calls visit with every entry name of the directory ("." and ".." left
   // out) until it returns false. False when the directory cannot be read.

@@ -19,17 +19,19 @@ std::string JoinHostPath(const std::string& directory, std::string_view entry) {
   return path;
 }
 
-// One search for a file matching a DOS-style name on a case-sensitive host.
-// The name's own spelling is tried first in one lookup; only when that
-// finds no file are directories listed to find other spellings.
+// One search for a file matching a DOS-style name. The name's own spelling
+// is tried first in one lookup; only on a case-sensitive host, and only when
+// that finds no file, are directories listed to find other spellings.
 class FileSearch {
  public:
-  FileSearch(Platform& platform, const DosPath& name) : platform_(platform), name_(name) {}
+  FileSearch(Platform& platform, const DosPath& name, bool caseBlind)
+      : platform_(platform), name_(name), caseBlind_(caseBlind) {}
 
   bool Run() {
-    const std::string start = name_.fromRoot ? "/" : "";
+    const std::string& start = name_.root;
     if (HasWildcards(name_.last)) return Walk(start, 0, false);
     if (IsFile(ExactSpelling(start))) return true;
+    if (caseBlind_) return false;
     return Walk(start, 0, true);
   }
 
@@ -52,6 +54,7 @@ class FileSearch {
     const std::string_view component = name_.directories[depth];
     const std::string exact = JoinHostPath(directory, component);
     if (IsDirectory(exact) && Walk(exact, depth + 1, exactTried)) return true;
+    if (caseBlind_) return false;
     bool found = false;
     platform_.ListDirectory(directory, [&](std::string_view entry) {
       if (entry == component || !SameNameIgnoringCase(entry, component)) return true;
@@ -79,6 +82,7 @@ class FileSearch {
 
   Platform& platform_;
   const DosPath& name_;
+  const bool caseBlind_;
 };
 
 }  // namespace
@@ -86,9 +90,10 @@ class FileSearch {
 Int16 FileExists(Platform& platform, const Text& name) {
   const Int16 length = TextLength(name);
   if (length == 0 || length > kLongestName) return kFalse;
-  const std::optional<DosPath> path = SplitDosPath(name.Bytes());
+  const FileNaming naming = platform.Naming();
+  const std::optional<DosPath> path = SplitDosPath(name.Bytes(), naming);
   if (!path) return kFalse;
-  return Truth(FileSearch(platform, *path).Run());
+  return Truth(FileSearch(platform, *path, naming.caseBlind).Run());
 }
 
 }  // namespace tolvar

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
@@ -154,6 +155,71 @@ TEST_F(FileTest, NothingIsShownWhateverTheAnswer) {
   EXPECT_TRUE(std::all_of(pc.segment.begin(), pc.segment.end(), [](auto b) { return b == 0; }));
   EXPECT_EQ(pc.bells, 0);
   EXPECT_FALSE(pc.exitStatus.has_value());
+}
+
+// A host like Windows: names start with drives or shares, and its own
+// lookups ignore case, so a search looks each name up once as typed.
+class DriveNamingPc : public SimulatedPc {
+ public:
+  DriveNamingPc() { naming = {.drivesAndShares = true, .caseBlind = true}; }
+  EntryKind PathKind(const std::string& path) override {
+    if (!listing_) lookedUp.push_back(path);
+    return SimulatedPc::PathKind(path);
+  }
+  bool ListDirectory(const std::string& path,
+                     const std::function<bool(std::string_view name)>& visit) override {
+    // The listing's own check of its directory is no lookup of the search.
+    listing_ = true;
+    const bool listed = SimulatedPc::ListDirectory(path, [&](std::string_view name) {
+      listing_ = false;
+      const bool more = visit(name);
+      listing_ = true;
+      return more;
+    });
+    listing_ = false;
+    return listed;
+  }
+  std::vector<std::string> lookedUp;
+
+ private:
+  bool listing_ = false;
+};
+
+TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
+  struct Case {
+    const char* name;
+    Int16 result;
+    std::vector<std::string> lookedUp;
+    int lists;
+  };
+  const Case cases[] = {
+      {"C:\\TMP\\REPORT.TXT", kTrue, {"C:/TMP/REPORT.TXT"}, 0},
+      {"C:\\TMP\\MISSING.TXT", kFalse, {"C:/TMP/MISSING.TXT"}, 0},
+      {"C:REPORT.TXT", kTrue, {"C:./REPORT.TXT"}, 0},
+      {"\\TMP\\REPORT.TXT", kTrue, {"/TMP/REPORT.TXT"}, 0},
+      {"\\\\SERVER\\SHARE\\REPORT.TXT", kTrue, {"//SERVER/SHARE/REPORT.TXT"}, 0},
+      {"C:\\TMP\\*.TXT", kTrue, {"C:/TMP", "C:/TMP/REPORT.TXT"}, 1},
+      {"C:\\TMP\\*.DAT", kFalse, {"C:/TMP"}, 1},
+      {"\\\\SERVER\\REPORT.TXT", kFalse, {}, 0},  // a share needs its two names
+      {"\\\\SERVER\\S*\\REPORT.TXT", kFalse, {}, 0},
+      {"C:\\TMP\\REPORT.TXT:HIDDEN", kFalse, {}, 0},  // no streams of files
+      {"C:", kFalse, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriveNamingPc pc;
+    pc.AddDirectory("C:/TMP");
+    pc.AddFile("C:/TMP/REPORT.TXT");
+    pc.AddFile("C:./REPORT.TXT");
+    pc.AddFile("/TMP/REPORT.TXT");
+    pc.AddFile("//SERVER/SHARE/REPORT.TXT");
+    Ending ending{pc};
+    ErrorStop errors{pc, ending};
+    StringSpace strings{errors};
+    EXPECT_EQ(FileExists(pc, Text(strings, c.name)), c.result);
+    EXPECT_EQ(pc.lookedUp, c.lookedUp);
+    EXPECT_EQ(pc.listCalls, c.lists);
+  }
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ bool SimulatedPc::ListDirectory(const std::string& path,
       unreadableDirectories.end()) {
     return false;
   }
-  const std::string prefix = dir.empty() ? std::string() : dir + "/";
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   for (const auto& [name, kind] : files) {
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string_view rest = std::string_view(name).substr(prefix.size());

@@ -83,6 +83,7 @@ class SimulatedPc : public Platform {
   int storesWithInterruptsDisabled = 0;
 
   // Files: host-style relative paths ("sub/Report.txt").
+  FileNaming naming;  // POSIX naming unless a test asks for a Windows-like host
   std::map<std::string, EntryKind> files;
   std::vector<std::string> unreadableDirectories;
   int pathKindCalls = 0;
@@ -144,6 +145,7 @@ class SimulatedPc : public Platform {
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;
   void EnableInterrupts() override;
+  FileNaming Naming() override { return naming; }
   EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
