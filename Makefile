@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench fuzz sanitize install clean
+.PHONY: all build run test bench fuzz sanitize install clean windows windows-test
 
 all: build
 
@@ -41,9 +41,23 @@ fuzz:
 	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DTOLVAR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"
 	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
+# The Windows console program, cross-compiled: build-windows/tolvar.exe.
+WINDOWS_BUILD ?= build-windows
+windows:
+	tools/prepare-machine windows
+	@[ -f $(WINDOWS_BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake > /dev/null
+	cmake --build $(WINDOWS_BUILD) --target tolvar -j $(JOBS)
+
+# Its unit tests and its scenarios in Wine's cmd, in a Wine prefix made for the run.
+windows-test: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	tools/wine-prefix $(WINDOWS_BUILD)/wine
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j 2
+
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz
+	rm -rf build build-sanitize build-bench build-fuzz build-windows

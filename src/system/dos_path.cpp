@@ -30,9 +30,9 @@ std::optional<std::string> TakeRoot(std::string_view& name, const FileNaming& na
   if (naming.drivesAndShares && name.starts_with("\\\\")) return TakeShare(name);
   std::string root;
   if (naming.drivesAndShares && HasDrivePrefix(name)) {
-    root = name.substr(0, 2);
+    root = {name[0], name[1]};
     name.remove_prefix(2);
-    if (!name.starts_with('\\')) return root + ".";  // the drive's own working directory
+    if (!name.starts_with('\\')) return root.append(".");  // the drive's own working directory
   }
   if (name.starts_with('\\')) {
     name.remove_prefix(1);

@@ -1,0 +1,15 @@
+// The command tail on Windows: a program receives one command line, not a
+// list of arguments, so the tail is the line as typed after the program's
+// name, quotes and runs of blanks as they stand, as DOS kept it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvar {
+
+// The line without the program's name (quoted or not) and the blanks after
+// it, as UTF-8.
+std::string TailOfCommandLine(std::wstring_view line);
+
+}  // namespace tolvar

@@ -1,0 +1,64 @@
+#include "platform/windows/console_delivery.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/windows/wide_text.h"
+
+namespace tolvar {
+namespace {
+
+std::wstring CommandInterpreter() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"ComSpec", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return L"cmd.exe";
+  return path;
+}
+
+// While the command runs, Ctrl-C and Ctrl-Break belong to it, as with system().
+class ControlEventsIgnored {
+ public:
+  ControlEventsIgnored() { SetConsoleCtrlHandler(nullptr, TRUE); }
+  ~ControlEventsIgnored() { SetConsoleCtrlHandler(nullptr, FALSE); }
+  ControlEventsIgnored(const ControlEventsIgnored&) = delete;
+  ControlEventsIgnored& operator=(const ControlEventsIgnored&) = delete;
+};
+
+void Tell(const char* what) { std::fprintf(stderr, "tolvar: %s\n", what); }
+
+}  // namespace
+
+bool RunThroughCmd(const std::string& command) {
+  // /s takes the first and the last quote away and nothing else, so the
+  // command's own quotes reach cmd as they were typed.
+  std::wstring line = L"\"" + CommandInterpreter() + L"\" /s /c \"" + WideFromUtf8(command) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ControlEventsIgnored ignored;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
+                 bool inputIsConsole) {
+  if (cells.empty() || mode == DeliveryMode::kNone) return;
+  const bool mayType = mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
+  if (mayType && console.Type(cells)) return;
+  if (mode == DeliveryMode::kType) {
+    Tell("the command could not be typed into the console");
+    return;
+  }
+  const std::optional<std::string> command = CommandLineOfCells(cells);
+  if (command && !RunThroughCmd(*command)) Tell("cmd.exe could not be started for the command");
+}
+
+}  // namespace tolvar

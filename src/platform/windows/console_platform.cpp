@@ -1,0 +1,275 @@
+#include "platform/windows/console_platform.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/host.h"
+#include "platform/key_delivery.h"
+#include "platform/screen_dump.h"
+#include "platform/tick_arithmetic.h"
+#include "platform/windows/command_line.h"
+#include "platform/windows/console_clock.h"
+#include "platform/windows/console_delivery.h"
+#include "platform/windows/console_files.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::uint16_t kTickByteOffset = 0x6C;
+constexpr std::uint16_t kControllerPortHighByte = 0x64;
+// cmd takes command lines of at most 8191 characters.
+constexpr std::size_t kCommandLineKeys = 8191;
+constexpr KeyPress kEnterKey{13, 0};
+
+HANDLE StandardHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle == nullptr ? INVALID_HANDLE_VALUE : handle;
+}
+
+bool IsConsoleHandle(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// The console's own buffers, as /dev/tty is a terminal's: present whatever
+// the standard handles were redirected to.
+HANDLE OpenConsole(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void WriteAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(bytes.size());
+    // A closed pipe or a full disk: the output is lost, not the run.
+    if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+// Console text as the screen shows it: control characters stay controls for
+// the console to carry out, everything else is its code page 437 glyph.
+std::wstring ConsoleTextOf(std::string_view bytes) {
+  std::wstring text;
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    text += code < 0x20 ? static_cast<wchar_t>(code) : static_cast<wchar_t>(Cp437Unicode(code));
+  }
+  return text;
+}
+
+// One byte of a redirected standard input: a pipe is asked first whether a
+// byte waits; a file or device always answers at once.
+int ReadStandardInputByte(HANDLE input) {
+  if (input == INVALID_HANDLE_VALUE) return kEndOfInput;
+  if (GetFileType(input) == FILE_TYPE_PIPE) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) return kEndOfInput;
+    if (waiting == 0) return kNoInputWaiting;
+  }
+  unsigned char byte = 0;
+  DWORD count = 0;
+  if (!ReadFile(input, &byte, 1, &count, nullptr) || count == 0) return kEndOfInput;
+  return byte;
+}
+
+}  // namespace
+
+WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE consoleInput,
+                                               HANDLE consoleOutput)
+    : commandLine_(std::move(commandLine)),
+      input_(consoleInput),
+      modes_(consoleInput),
+      screen_(consoleOutput),
+      inputIsConsole_(IsConsoleHandle(StandardHandle(STD_INPUT_HANDLE))),
+      outputIsConsole_(IsConsoleHandle(StandardHandle(STD_OUTPUT_HANDLE))) {
+  if (screen_.Present()) cursor_ = screen_.StartCursor();
+}
+
+void WindowsConsolePlatform::Paint() { screen_.Paint(image_, cursor_); }
+
+// --- Screen and video ------------------------------------------------------------
+
+std::uint8_t WindowsConsolePlatform::ReadScreen(std::uint16_t offset) {
+  return image_.Read(offset);
+}
+void WindowsConsolePlatform::WriteScreen(std::uint16_t offset, std::uint8_t value) {
+  image_.Write(offset, value);
+}
+
+int WindowsConsolePlatform::VideoMode() { return videoMode_; }
+int WindowsConsolePlatform::VideoColumns() { return kImageColumns; }
+int WindowsConsolePlatform::VideoRows() { return kImageRows; }
+// The console has one text mode; the number is kept so a caller reads back what it set.
+void WindowsConsolePlatform::SetVideoMode(int mode) { videoMode_ = mode; }
+VideoAdapter WindowsConsolePlatform::Adapter() { return VideoAdapter::kVga; }
+CursorPosition WindowsConsolePlatform::HardwareCursor() { return cursor_; }
+
+void WindowsConsolePlatform::SetHardwareCursor(CursorPosition position) {
+  cursor_ = position;
+  screen_.ProgramMovedCursor();
+}
+
+std::uint16_t WindowsConsolePlatform::CursorShape() { return cursorShape_; }
+void WindowsConsolePlatform::SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
+
+void WindowsConsolePlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
+  image_.ScrollUp(topRow, bottomRow, fillAttribute);
+  screen_.ScrollUp(topRow, bottomRow, fillAttribute);
+}
+
+void WindowsConsolePlatform::SetBorder(int) {}
+
+// --- Probes: the answers of a VGA colour system ------------------------------------
+
+std::uint8_t WindowsConsolePlatform::BiosByte(std::uint16_t offset) {
+  switch (offset & 0xFF) {
+    case kControllerPortByte:
+      return 0xD4;
+    case kControllerPortHighByte:
+      return 0x03;
+    case kTickByteOffset:
+      return TickByte();
+    default:
+      return 0;
+  }
+}
+
+std::uint8_t WindowsConsolePlatform::ReadPort(std::uint16_t port) {
+  // The colour status port shows a retrace at every other read, so a wait
+  // for one ends at once; the monochrome port stays steady, as on a VGA.
+  if (port == kColorStatusPort) return static_cast<std::uint8_t>(statusReads_++ & 1);
+  if (port == kMonochromeStatusPort) return 0x00;
+  return 0xFF;
+}
+
+DisplayCombination WindowsConsolePlatform::ReadDisplayCombination() { return {0x1A, 0x08}; }
+EgaInformation WindowsConsolePlatform::ReadEgaInformation() { return {0x03, 0x00, 0x09}; }
+
+// --- Clock ------------------------------------------------------------------------
+
+std::uint8_t WindowsConsolePlatform::TickByte() {
+  return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()) & 0xFF);
+}
+
+std::uint8_t WindowsConsolePlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
+  Paint();
+  const std::uint64_t target = PauseEndTick(TickAtNanoseconds(CounterNanoseconds()), seen, changes);
+  SleepUntilCounterNanoseconds(NanosecondsAtTick(target));
+  return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()));
+}
+
+std::uint64_t WindowsConsolePlatform::Microseconds() { return CounterNanoseconds() / 1000; }
+
+void WindowsConsolePlatform::SleepMicroseconds(std::uint64_t duration) {
+  Paint();
+  SleepUntilCounterNanoseconds(CounterNanoseconds() + duration * 1000);
+}
+
+WallTime WindowsConsolePlatform::LocalTime() { return LocalWallTime(); }
+
+// --- Keyboard ---------------------------------------------------------------------
+
+std::optional<KeyPress> WindowsConsolePlatform::ReadKeyboard() {
+  Paint();
+  return input_.TakeKey();
+}
+
+void WindowsConsolePlatform::DiscardKeyboard() { input_.Discard(); }
+
+KeyPress WindowsConsolePlatform::WaitKeyboard() {
+  Paint();
+  // Without a console nobody can answer; waiting would never end.
+  if (!input_.Present()) return kEnterKey;
+  for (;;) {
+    if (const std::optional<KeyPress> key = input_.TakeKey()) return *key;
+    if (WaitForSingleObject(input_.Handle(), INFINITE) != WAIT_OBJECT_0) return kEnterKey;
+  }
+}
+
+std::size_t WindowsConsolePlatform::TypeAheadCapacity() { return kCommandLineKeys; }
+
+void WindowsConsolePlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
+  typeAhead_.assign(cells.begin(), cells.end());
+}
+
+void WindowsConsolePlatform::DisableInterrupts() {}
+void WindowsConsolePlatform::EnableInterrupts() {}
+
+// --- Files ------------------------------------------------------------------------
+
+FileNaming WindowsConsolePlatform::Naming() {
+  return {.drivesAndShares = true, .caseBlind = true};
+}
+
+EntryKind WindowsConsolePlatform::PathKind(const std::string& path) {
+  return ConsolePathKind(path);
+}
+
+bool WindowsConsolePlatform::ListDirectory(
+    const std::string& path, const std::function<bool(std::string_view name)>& visit) {
+  return ConsoleListDirectory(path, visit);
+}
+
+// --- Standard handles ----------------------------------------------------------------
+
+bool WindowsConsolePlatform::InputIsConsole() { return inputIsConsole_; }
+bool WindowsConsolePlatform::OutputIsConsole() { return outputIsConsole_; }
+
+int WindowsConsolePlatform::ReadInputByte() {
+  Paint();
+  return ReadStandardInputByte(StandardHandle(STD_INPUT_HANDLE));
+}
+
+void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
+  const HANDLE output = StandardHandle(STD_OUTPUT_HANDLE);
+  if (!outputIsConsole_) {
+    WriteAll(output, bytes);
+    return;
+  }
+  Paint();
+  const std::wstring text = ConsoleTextOf(bytes);
+  DWORD written = 0;
+  WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  screen_.OutputMovedCursor();
+}
+
+void WindowsConsolePlatform::Bell() {
+  Paint();
+  MessageBeep(MB_OK);
+}
+
+bool WindowsConsolePlatform::BreakChecking() { return breakChecking_; }
+void WindowsConsolePlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
+std::string WindowsConsolePlatform::CommandLine() { return commandLine_; }
+
+// --- Mouse: the console's mouse is no PC mouse driver ----------------------------------
+
+bool WindowsConsolePlatform::MouseVectorSet() { return false; }
+int WindowsConsolePlatform::ResetMouseDriver() { return 0; }
+void WindowsConsolePlatform::ShowMouseCursor() {}
+void WindowsConsolePlatform::HideMouseCursor() {}
+
+// --- Ending ----------------------------------------------------------------------------
+
+void WindowsConsolePlatform::InstallExitHook(std::uint8_t level) { exitHook_ = level; }
+
+void WindowsConsolePlatform::Terminate(int code) {
+  Paint();
+  modes_.GiveBack();
+  DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_,
+              inputIsConsole_);
+  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
+    WriteScreenDump(dumpPath, image_);
+  }
+  std::exit(exitHook_ ? *exitHook_ : (code & 0xFF));
+}
+
+std::unique_ptr<Platform> MakeHostPlatform(int, char**) {
+  return std::make_unique<WindowsConsolePlatform>(
+      TailOfCommandLine(GetCommandLineW()), OpenConsole(L"CONIN$"), OpenConsole(L"CONOUT$"));
+}
+
+}  // namespace tolvar

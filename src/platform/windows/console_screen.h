@@ -1,0 +1,50 @@
+// Shows the screen image in the console screen buffer: the 25 screen rows
+// are rows of the console window chosen near the cursor as on a terminal,
+// and only the written cells that changed are written, with
+// WriteConsoleOutputW, as code page 437 glyphs in their own attributes (the
+// console's colours are the PC's; bit 7 shows as a bright background). The
+// buffer is never cleared, so the window stays after the program ends.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/screen_image.h"
+#include "platform/shown_cells.h"
+
+namespace tolvar {
+
+class ConsoleScreen {
+ public:
+  // `output`: the console screen buffer, or INVALID_HANDLE_VALUE when there is none.
+  explicit ConsoleScreen(HANDLE output);
+
+  bool Present() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // The console cursor at start, counted within the 25 screen rows.
+  CursorPosition StartCursor() const { return startCursor_; }
+
+  // Writes what changed and puts the console cursor at `cursor`, unless text
+  // written to standard output moved it since the program last placed it.
+  void Paint(const ScreenImage& image, CursorPosition cursor);
+  // Scrolls screen rows topRow..bottomRow of the console up by one line.
+  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute);
+  void OutputMovedCursor() { outputOwnsCursor_ = true; }
+  void ProgramMovedCursor() { outputOwnsCursor_ = false; }
+
+ private:
+  void WriteRun(const ScreenImage& image, int row, int firstColumn, int lastColumn);
+  COORD BufferPoint(int row, int column) const;
+
+  HANDLE handle_;
+  COORD origin_{};  // the buffer cell that shows screen row 1, column 1
+  int rows_ = 0;    // screen rows and columns inside the console window
+  int columns_ = 0;
+  CursorPosition startCursor_;
+  ShownCells shown_;
+  std::optional<CursorPosition> placedCursor_;
+  bool outputOwnsCursor_ = false;
+};
+
+}  // namespace tolvar
