@@ -19,8 +19,11 @@ list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/platform/posix/")
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/system/file_exists_host_test.cpp$")
 add_executable(tolvar_tests ${TOLVAR_UNIT_TEST_SOURCES})
 target_include_directories(tolvar_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-# The fixtures are read through Wine's Z: drive, which shows the root.
-target_compile_definitions(tolvar_tests PRIVATE TOLVAR_FIXTURES="Z:${CMAKE_SOURCE_DIR}/tests/fixtures")
+# The fixtures and the test program are read through Wine's Z: drive, which
+# shows the root.
+target_compile_definitions(tolvar_tests PRIVATE
+  TOLVAR_FIXTURES="Z:${CMAKE_SOURCE_DIR}/tests/fixtures"
+  TOLVAR_TESTS_BINARY="Z:$<TARGET_FILE:tolvar_tests>")
 target_link_libraries(tolvar_tests PRIVATE tolvar_core gtest gtest_main)
 set_target_properties(tolvar_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

@@ -122,7 +122,7 @@ TEST(ErrorStopReport, TheLocationNamesTheFailingCall) {
   EXPECT_EQ(sameSite[0], sameSite[1]);
   EXPECT_NE(sameSite[0], otherSite);
   // Relative to where the program was loaded: inside the executable's extent.
-  EXPECT_LT(otherSite, std::filesystem::file_size("/proc/self/exe"));
+  EXPECT_LT(otherSite, std::filesystem::file_size(TOLVAR_TESTS_BINARY));
 }
 
 TEST(ErrorStopEnd, GivesBackTheStartStateAndKeepsTheScreen) {

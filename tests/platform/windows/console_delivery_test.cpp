@@ -1,0 +1,64 @@
+#include "platform/windows/console_delivery.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tolvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<KeyCell> CellsOf(std::string_view text) {
+  std::vector<KeyCell> cells;
+  for (char c : text) cells.push_back(static_cast<KeyCell>(static_cast<unsigned char>(c)));
+  return cells;
+}
+
+class CmdDelivery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tolvar-cmd-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(dir_);
+    log_ = dir_.string() + "\\ran log.txt";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Log() {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+  std::string log_;
+  ConsoleInput noConsole{INVALID_HANDLE_VALUE};
+};
+
+TEST_F(CmdDelivery, WithoutTheConsoleTheCommandRunsOnceWithItsQuotes) {
+  const std::string command = "echo \"one two\">>\"" + log_ + "\"";
+  DeliverKeys(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"),
+              noConsole, false);
+  EXPECT_EQ(Log(), "\"one two\"\n");
+}
+
+TEST_F(CmdDelivery, NothingRunsWhenDeliveryIsOffOrNoLineIsEntered) {
+  const std::string command = "echo ran>>\"" + log_ + "\"";
+  DeliverKeys(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false);
+  DeliverKeys(DeliveryMode::kAuto, CellsOf(command), noConsole, false);
+  DeliverKeys(DeliveryMode::kType, CellsOf(command + "\r"), noConsole, false);
+  EXPECT_FALSE(fs::exists(log_));
+  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, true);
+  EXPECT_EQ(Log(), "ran\n");
+}
+
+}  // namespace
+}  // namespace tolvar

@@ -1,0 +1,148 @@
+// The file test over native Windows names, on a real temporary tree.
+#include "platform/windows/console_files.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/windows/console_platform.h"
+#include "runtime/ending.h"
+#include "runtime/error_stop.h"
+#include "runtime/text.h"
+#include "system/file_exists.h"
+
+namespace tolvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WindowsPaths, HostPathsTakeBackslashes) {
+  const struct {
+    const char* host;
+    const wchar_t* windows;
+  } cases[] = {
+      {"", L"."},
+      {"REPORT.TXT", L"REPORT.TXT"},
+      {"IN/REPORT.TXT", L"IN\\REPORT.TXT"},
+      {"/TMP/REPORT.TXT", L"\\TMP\\REPORT.TXT"},
+      {"C:/TMP", L"C:\\TMP"},
+      {"C:./REPORT.TXT", L"C:.\\REPORT.TXT"},
+      {"//SERVER/SHARE/REPORT.TXT", L"\\\\SERVER\\SHARE\\REPORT.TXT"},
+      {"caf\xC3\xA9.txt", L"caf\u00E9.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsPathOf(c.host), c.windows) << c.host;
+}
+
+// The console platform without a console, its file lookups counted.
+class CountingPlatform : public WindowsConsolePlatform {
+ public:
+  CountingPlatform() : WindowsConsolePlatform("", INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) {}
+  EntryKind PathKind(const std::string& path) override {
+    ++lookups;
+    return WindowsConsolePlatform::PathKind(path);
+  }
+  bool ListDirectory(const std::string& path,
+                     const std::function<bool(std::string_view name)>& visit) override {
+    ++listings;
+    return WindowsConsolePlatform::ListDirectory(path, visit);
+  }
+  int lookups = 0;
+  int listings = 0;
+};
+
+class WindowsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::temp_directory_path() / ("tolvar-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(base_);
+    fs::create_directories(base_ / "Sub");
+    fs::create_directories(base_ / "Folder");
+    fs::create_directories(base_ / "Empty");
+    MakeFile("Plain.txt");
+    MakeFile("Sub/Report.txt");
+    MakeFile("Sub/notes");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  void MakeFile(const std::string& inside) { std::ofstream(base_ / inside) << "x"; }
+
+  // The tree's own name as a user types it, "C:\users\...\Temp\tolvar-12".
+  std::string Dos(const std::string& inside) const {
+    std::string name = base_.string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name + "\\" + inside;
+  }
+
+  Int16 Exists(const std::string& name) { return FileExists(platform, Text(strings, name)); }
+
+  fs::path base_;
+  CountingPlatform platform;
+  Ending ending{platform};
+  ErrorStop errors{platform, ending};
+  StringSpace strings{errors};
+};
+
+TEST_F(WindowsFileTest, NativeNamesWithTheirDriveMatchInAnyCase) {
+  const struct {
+    std::string inside;
+    Int16 result;
+  } cases[] = {
+      {"Plain.txt", kTrue},
+      {"PLAIN.TXT", kTrue},
+      {"SUB\\REPORT.TXT", kTrue},
+      {"SUB\\*.TXT", kTrue},
+      {"SUB\\R?PORT.TXT", kTrue},
+      {"SUB\\NOTES.*", kTrue},
+      {"SUB\\*.DOC", kFalse},
+      {"EMPTY\\*", kFalse},
+      {"FOLDER", kFalse},
+      {"FOLDER\\", kFalse},
+      {"SUB\\..\\PLAIN.TXT", kTrue},
+      {"S*\\REPORT.TXT", kFalse},
+      {"MISSING\\REPORT.TXT", kFalse},
+      {"PLAIN.TXT:STREAM", kFalse},
+      {"SUB/REPORT.TXT", kFalse},
+  };
+  ASSERT_EQ(Dos("")[1], ':') << Dos("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inside);
+    EXPECT_EQ(Exists(Dos(c.inside)), c.result);
+  }
+  std::string shouted = Dos("sub\\report.txt");
+  std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  EXPECT_EQ(Exists(shouted), kTrue);
+}
+
+TEST_F(WindowsFileTest, ALiteralNameCostsOneLookupInAnyCase) {
+  for (const char* name : {"Sub\\Report.txt", "SUB\\REPORT.TXT", "SUB\\MISSING.TXT"}) {
+    SCOPED_TRACE(name);
+    platform.lookups = 0;
+    platform.listings = 0;
+    Exists(Dos(name));
+    EXPECT_EQ(platform.lookups, 1);
+    EXPECT_EQ(platform.listings, 0);
+  }
+}
+
+TEST_F(WindowsFileTest, AListingGivesEveryEntryButTheDots) {
+  std::vector<std::string> names;
+  EXPECT_TRUE(ConsoleListDirectory(Dos("").substr(0, Dos("").size() - 1), [&](std::string_view name) {
+    names.emplace_back(name);
+    return true;
+  }));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Empty", "Folder", "Plain.txt", "Sub"}));
+  EXPECT_FALSE(ConsoleListDirectory(Dos("MISSING"), [](std::string_view) { return true; }));
+}
+
+}  // namespace
+}  // namespace tolvar

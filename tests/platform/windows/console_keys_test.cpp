@@ -1,0 +1,76 @@
+#include "platform/windows/console_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tolvar {
+namespace {
+
+KEY_EVENT_RECORD Record(bool down, WORD virtualKey, WORD scan, wchar_t character,
+                        DWORD shifts = 0) {
+  KEY_EVENT_RECORD key{};
+  key.bKeyDown = down ? TRUE : FALSE;
+  key.wRepeatCount = 1;
+  key.wVirtualKeyCode = virtualKey;
+  key.wVirtualScanCode = scan;
+  key.uChar.UnicodeChar = character;
+  key.dwControlKeyState = shifts;
+  return key;
+}
+
+TEST(ConsoleKeys, RecordsBecomeThePcKeys) {
+  const struct {
+    const char* name;
+    KEY_EVENT_RECORD record;
+    std::optional<KeyPress> key;
+  } cases[] = {
+      {"a letter", Record(true, 'A', 0x1E, L'a'), KeyPress{'a', 0}},
+      {"shifted", Record(true, 'A', 0x1E, L'A', SHIFT_PRESSED), KeyPress{'A', 0}},
+      {"Enter", Record(true, VK_RETURN, 0x1C, L'\r'), KeyPress{13, 0}},
+      {"Escape", Record(true, VK_ESCAPE, 0x01, 0x1B), KeyPress{27, 0}},
+      {"Ctrl-C is a key", Record(true, 'C', 0x2E, 0x03, LEFT_CTRL_PRESSED), KeyPress{3, 0}},
+      {"F1", Record(true, VK_F1, 59, 0), KeyPress{0, 59}},
+      {"F10", Record(true, VK_F10, 68, 0), KeyPress{0, 68}},
+      {"F11", Record(true, VK_F11, 0x57, 0), KeyPress{0, 133}},
+      {"F12", Record(true, VK_F12, 0x58, 0), KeyPress{0, 134}},
+      {"cursor up", Record(true, VK_UP, 0x48, 0, ENHANCED_KEY), KeyPress{0, 72}},
+      {"Delete", Record(true, VK_DELETE, 0x53, 0, ENHANCED_KEY), KeyPress{0, 83}},
+      {"Alt-X", Record(true, 'X', 0x2D, L'x', LEFT_ALT_PRESSED), KeyPress{0, 0x2D}},
+      {"AltGr makes a character", Record(true, 'Q', 0x10, L'@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED),
+       KeyPress{'@', 0}},
+      {"a code page 437 letter", Record(true, 0, 0x1A, L'\u00E9'), KeyPress{130, 0}},
+      {"a character the code page lacks", Record(true, 0, 0x12, L'\u20AC'), KeyPress{0, 0}},
+      {"Ctrl-Break", Record(true, VK_CANCEL, 0x46, 0, LEFT_CTRL_PRESSED), KeyPress{0, 0}},
+      {"a release", Record(false, 'A', 0x1E, L'a'), std::nullopt},
+      {"Shift alone", Record(true, VK_SHIFT, 0x2A, 0), std::nullopt},
+      {"Ctrl alone", Record(true, VK_CONTROL, 0x1D, 0), std::nullopt},
+      {"Alt alone", Record(true, VK_MENU, 0x38, 0), std::nullopt},
+      {"a number-pad character with Alt's release", Record(false, VK_MENU, 0x38, L'\u00E9'),
+       KeyPress{130, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PcKeyOf(c.record), c.key) << c.name;
+}
+
+TEST(ConsoleKeys, TypedCellsAreAPressAndAReleaseThatReadBackAsTheSameKey) {
+  const struct {
+    KeyCell cell;
+    KeyPress key;
+  } cases[] = {
+      {'d', {'d', 0}}, {'D', {'D', 0}}, {' ', {' ', 0}}, {'\\', {'\\', 0}}, {'\r', {13, 0}},
+      {0x3B00, {0, 59}}, {130, {130, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<INPUT_RECORD> records;
+    AppendKeyRecords(c.cell, records);
+    ASSERT_EQ(records.size(), 2u) << c.cell;
+    EXPECT_EQ(records[0].EventType, KEY_EVENT);
+    EXPECT_TRUE(records[0].Event.KeyEvent.bKeyDown);
+    EXPECT_FALSE(records[1].Event.KeyEvent.bKeyDown);
+    EXPECT_EQ(PcKeyOf(records[0].Event.KeyEvent), c.key) << c.cell;
+    EXPECT_EQ(PcKeyOf(records[1].Event.KeyEvent), std::nullopt) << c.cell;
+  }
+}
+
+}  // namespace
+}  // namespace tolvar
