@@ -49,11 +49,11 @@ windows:
 	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake > /dev/null
 	cmake --build $(WINDOWS_BUILD) --target tolvar -j $(JOBS)
 
-# Its unit tests and its scenarios in Wine's cmd, in a Wine prefix made for the run.
+# Its unit tests under Wine, then its scenarios in Wine's cmd, all in a Wine
+# prefix that the run makes for itself.
 windows-test: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	tools/wine-prefix $(WINDOWS_BUILD)/wine
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j 2
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 PREFIX ?= /usr/local
 install: build

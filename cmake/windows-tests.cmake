@@ -27,12 +27,39 @@ target_compile_definitions(tolvar_tests PRIVATE
 target_link_libraries(tolvar_tests PRIVATE tolvar_core gtest gtest_main)
 set_target_properties(tolvar_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# One Wine prefix for the run, made first (Wine's first start in a prefix
+# takes a good while) and its server stopped last.
 set(TOLVAR_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
+add_test(NAME windows_wine_prefix COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-prefix ${TOLVAR_WINE_PREFIX})
+add_test(NAME windows_wine_stop COMMAND wineserver -k)
+set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(windows_wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
 add_test(NAME windows_unit_tests COMMAND tolvar_tests --gtest_brief=1)
-add_test(NAME windows_console_scenarios
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/wine_console_scenarios.py
-          $<TARGET_FILE:tolvar>)
-set_tests_properties(windows_unit_tests windows_console_scenarios PROPERTIES
-  ENVIRONMENT "WINEPREFIX=${TOLVAR_WINE_PREFIX};WINEDEBUG=-all"
-  TIMEOUT 600)
-set_tests_properties(windows_console_scenarios PROPERTIES LABELS terminal)
+set(TOLVAR_WINE_TESTS windows_unit_tests windows_wine_stop)
+
+# The program in Wine's cmd, one scenario a test.
+set(TOLVAR_WINE_SCENARIOS
+  the_window_is_painted_with_its_glyphs_and_colours
+  a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind
+  a_found_file_types_the_command_at_the_prompt_once
+  a_time_out_runs_the_time_out_command_with_level_2
+  an_error_reports_waits_for_a_key_and_ends_with_255
+  drive_letters_name_files_in_any_case
+  a_batch_file_branches_on_the_level
+  ctrl_c_under_wine_gives_the_terminal_back
+  without_a_console_it_runs_as_without_a_terminal)
+foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
+  add_test(NAME windows_console.${scenario}
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_scenarios.py
+            $<TARGET_FILE:tolvar> ${scenario})
+  set_tests_properties(windows_console.${scenario} PROPERTIES LABELS terminal TIMEOUT 180)
+  list(APPEND TOLVAR_WINE_TESTS windows_console.${scenario})
+endforeach()
+set_tests_properties(windows_wine_prefix ${TOLVAR_WINE_TESTS} PROPERTIES
+  ENVIRONMENT "WINEPREFIX=${TOLVAR_WINE_PREFIX};WINEDEBUG=-all")
+list(REMOVE_ITEM TOLVAR_WINE_TESTS windows_wine_stop)
+set_tests_properties(${TOLVAR_WINE_TESTS} PROPERTIES FIXTURES_REQUIRED wine)
+# The unit tests first: a fault they name is easier to read there.
+list(REMOVE_ITEM TOLVAR_WINE_TESTS windows_unit_tests)
+set_tests_properties(${TOLVAR_WINE_TESTS} PROPERTIES DEPENDS windows_unit_tests)

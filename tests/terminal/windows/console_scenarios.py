@@ -1,0 +1,222 @@
+#!/usr/bin/python3
+"""tolvar.exe in Wine's cmd, as a Windows user meets it: typed at cmd's
+prompt in a console (tmux), judged by the screen and by ERRORLEVEL.
+
+    console_scenarios.py TOLVAR_EXE SCENARIO...   (WINEPREFIX set)
+    console_scenarios.py --list
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_console import WineConsole, windows_path  # noqa: E402
+
+failures = []
+
+
+def check(condition, message, console=None):
+    if not condition:
+        failures.append(message + ("\n" + console.screen() if console else ""))
+
+
+def columns(row, first, last):
+    """Columns first..last (1-based) of a row of text."""
+    return row.ljust(last)[first - 1:last]
+
+
+def start(console, exe):
+    console.type("set T=" + windows_path(exe))
+
+
+def the_window_is_painted_with_its_glyphs_and_colours(console, exe):
+    start(console, exe)
+    console.run("%T%")
+    rows = console.rows_text()
+    check(columns(rows[6], 8, 22) == "╔═╡Tolvar 1.0╞═", "the frame's top and title", console)
+    check(columns(rows[6], 72, 72) == "╗", "the top right corner", console)
+    check(columns(rows[16], 8, 9) == "╚═", "the bottom left corner", console)
+    check(columns(rows[15], 47, 72) == "Tolvar by the Tolvar team║", "the maker's line", console)
+    check(columns(rows[14], 26, 39) == "Free Memory - ", "the free memory", console)
+    cells = console.rows_cells()
+    # The window bright yellow on cyan, the shadow blue on black.
+    _, foreground, background = cells[6][7]
+    check((foreground, background) == (93, 46), "frame colours %r" % ((foreground, background),))
+    for row, column in ((18, 20), (18, 69), (8, 6), (12, 7)):
+        _, foreground, background = cells[row - 1][column - 1]
+        check((foreground, background) == (34, 40),
+              "shadow colours at row %d column %d: %r" % (row, column, (foreground, background)))
+    check(console.level() == 0, "an empty tail ends with level 0", console)
+
+
+def a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind(console, exe):
+    start(console, exe)
+    for key in ("x", "F1", "Up"):
+        console.clear()
+        console.type("%T% /F:NOPE.TXT /D:1")
+        console.wait_for_text("seconds for file -")
+        console.press(key)
+        console.wait_for_prompt_after("%T% /F:NOPE.TXT /D:1")
+        rows = console.rows_text()
+        check(rows.count(console.prompt) == 1, "after %s, nothing typed at the prompt" % key, console)
+        check(console.level() == 1, "%s ends the wait with level 1" % key, console)
+
+
+def a_found_file_types_the_command_at_the_prompt_once(console, exe):
+    start(console, exe)
+    command = "%T% /F:REPORT.TXT /D:1 /R:echo ran-it^>^>RAN.LOG"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    open(console.path("REPORT.TXT"), "w").close()
+    console.wait_for_prompt_after("echo ran-it>>RAN.LOG", 20)
+    rows = console.rows_text()
+    check(rows.count(console.prompt + "echo ran-it>>RAN.LOG") == 1,
+          "the command stands at cmd's prompt once", console)
+    with open(console.path("RAN.LOG"), "rb") as log:
+        check(log.read() == b"ran-it\r\n", "the command ran once")
+    check(console.level() == 3, "a found file ends with level 3", console)
+
+
+def a_time_out_runs_the_time_out_command_with_level_2(console, exe):
+    start(console, exe)
+    console.type("%T% /F:NOPE.TXT /D:5 /M:1 /C:echo timed-out")
+    console.wait_for_text("seconds for file -")
+    console.wait_for_prompt_after("echo timed-out", 100)
+    check("timed-out" in console.rows_text(), "the time-out command ran", console)
+    check(console.level() == 2, "a time-out ends with level 2", console)
+
+
+def an_error_reports_waits_for_a_key_and_ends_with_255(console, exe):
+    start(console, exe)
+    command = "%T% /F:NOPE.TXT /D:99999"
+    console.type(command)
+    console.wait_for_text("Hit any key to return to system")
+    report = [row for row in console.rows_text() if "Overflow" in row]
+    check(len(report) == 1 and re.match(
+        r"Overflow in module TOLVAR   at address [0-9A-F]{4}:[0-9A-F]{4}", report[0].strip()),
+        "the error's report", console)
+
+    def ended():
+        rows = console.rows_text()
+        typed = rows.index(console.prompt + command)
+        return any(row.startswith(console.prompt) for row in rows[typed + 1:])
+    # Keys typed while the prompt is still being put up are thrown away:
+    # press until one is taken, then clear what cmd got of the rest.
+    for _ in range(10):
+        time.sleep(0.5)
+        console.press("q")
+        deadline = time.monotonic() + 3
+        while not ended() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if ended():
+            break
+    console.wait_for(ended, 10, "the end of the program")
+    console.press("BSpace", "BSpace")
+    check(console.level() == 255, "an error ends with 255", console)
+
+
+def drive_letters_name_files_in_any_case(console, exe):
+    start(console, exe)
+    open(console.path("Here.txt"), "w").close()
+    here = windows_path(console.directory)
+    console.type("set H=" + here.lower())
+    for name in ("%H%\\HERE.TXT", "%H%\\*.TXT", "Z:HERE.TXT", "C:\\WINDOWS\\SYSTEM32\\CMD.EXE"):
+        console.run("%T% /F:" + name)
+        check(console.level() == 3, name + " is found", console)
+    for name in ("%H%\\NOPE.TXT", "Q:\\HERE.TXT"):
+        console.clear()
+        console.type("%T% /F:" + name + " /D:1")
+        console.wait_for_text("seconds for file -")
+        console.press("x")
+        console.wait_for_prompt_after("%T% /F:" + name + " /D:1")
+        check(console.level() == 1, name + " is not found", console)
+
+
+def a_batch_file_branches_on_the_level(console, exe):
+    start(console, exe)
+    open(console.path("HERE.TXT"), "w").close()
+    with open(console.path("WAIT.BAT"), "w", newline="\r\n") as batch:
+        batch.write("@echo off\n"
+                    "%T% /F:%1 /D:1 /M:1\n"
+                    "IF ERRORLEVEL 3 GOTO FOUND\n"
+                    "IF ERRORLEVEL 2 GOTO LATE\n"
+                    "echo stopped-by-a-key\n"
+                    "GOTO END\n"
+                    ":FOUND\n"
+                    "echo found-it\n"
+                    "GOTO END\n"
+                    ":LATE\n"
+                    "echo too-late\n"
+                    ":END\n")
+    console.run("WAIT HERE.TXT")
+    check("found-it" in console.rows_text(), "the batch file took the found branch", console)
+
+
+def ctrl_c_under_wine_gives_the_terminal_back(console, exe):
+    # Wine turns Ctrl-C into a signal that ends cmd and the program alike
+    # (on Windows, with processed input off, it is a key): all that can be
+    # seen here is that the terminal is left as it was.
+    start(console, exe)
+    console.type("%T% /F:NOPE.TXT /D:1")
+    console.wait_for_text("seconds for file -")
+    console.press("C-c")
+    console.wait_for(lambda: any(re.search(r"tty=\w+ cmd=", row) for row in console.rows_text()),
+                     20, "the end of cmd")
+    check(any("tty=same" in row for row in console.rows_text()),
+          "the terminal's settings are what they were", console)
+
+
+def without_a_console_it_runs_as_without_a_terminal(_, exe):
+    exe = os.path.abspath(exe)
+    work = os.path.dirname(exe)
+    dump = os.path.join(work, "tolvar-screen.txt")
+    open(os.path.join(work, "HERE.TXT"), "w").close()
+    environment = dict(os.environ, WINEDEBUG="-all", TOLVAR_SCREEN_DUMP=windows_path(dump))
+    ended = subprocess.run(["wine", exe, "/F:HERE.TXT", "/R:echo", "found"], cwd=work,
+                           stdin=subprocess.DEVNULL, capture_output=True, env=environment,
+                           start_new_session=True, timeout=60)
+    check(ended.returncode == 3, "found without a console: level %d" % ended.returncode)
+    check(b"Testing every 30 seconds for file -" in ended.stdout, "console text on standard output")
+    check(b"found" in ended.stdout.split(b"HERE.TXT")[-1], "the command ran through cmd /c")
+    check(os.path.exists(dump), "the final screen dumped")
+    if os.path.exists(dump):
+        with open(dump, encoding="utf-8") as screen:
+            check("Tolvar 1.0" in screen.read(), "the dump shows the window")
+        os.remove(dump)
+    os.remove(os.path.join(work, "HERE.TXT"))
+
+
+SCENARIOS = {f.__name__: f for f in (
+    the_window_is_painted_with_its_glyphs_and_colours,
+    a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
+    a_found_file_types_the_command_at_the_prompt_once,
+    a_time_out_runs_the_time_out_command_with_level_2,
+    an_error_reports_waits_for_a_key_and_ends_with_255,
+    drive_letters_name_files_in_any_case,
+    a_batch_file_branches_on_the_level,
+    ctrl_c_under_wine_gives_the_terminal_back,
+    without_a_console_it_runs_as_without_a_terminal,
+)}
+
+
+def main(arguments):
+    if arguments[:1] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        return 0
+    exe, names = arguments[0], arguments[1:] or list(SCENARIOS)
+    for name in names:
+        with WineConsole(name.split("_")[1][:8]) as console:
+            try:
+                SCENARIOS[name](console, exe)
+            except AssertionError as error:
+                failures.append("%s: %s" % (name, error))
+    for failure in failures:
+        print("FAILED:", failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
