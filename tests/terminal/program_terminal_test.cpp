@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -261,6 +262,37 @@ TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
     EXPECT_NE(text.str().find("Free Memory -"), std::string::npos);
     EXPECT_NE(text.str().find("Testing every 1 seconds for file -"), std::string::npos);
     EXPECT_EQ(text.str().find('\x1b'), std::string::npos) << text.str();
+  }
+  fs::remove_all(dir);
+}
+
+// A log that scripts parse: after the 35 characters of the interval line and
+// the name, the 34-character status line stays on the line while it fits the
+// 80 - characters + 1 left, and only then starts a line of its own.
+TEST(ProgramWithoutTerminal, RedirectedOutputStartsANewLineOnlyWhenTheTextDoesNotFit) {
+  char pattern[] = "/tmp/tolvar-redirected-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  struct Case {
+    std::string name;
+    bool lineEnd;
+  };
+  for (const Case& c : {Case{"abcdefghijkl", false}, Case{"abcdefghijklm", true}}) {
+    std::ofstream(dir / c.name) << "x";
+    const std::string command = "cd " + ShellQuoted(dir.string()) + " && setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:" + c.name +
+                                " </dev/null >out.txt 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
+    std::ifstream out(dir / "out.txt", std::ios::binary);
+    std::stringstream text;
+    text << out.rdbuf();
+    const std::regex tail("\r\nTesting every 30 seconds for file -" + c.name +
+                          (c.lineEnd ? "\r\n" : "") +
+                          "[0-9]{2}-[0-9]{2}-[0-9]{4} {16}[0-9]{2}:[0-9]{2}:[0-9]{2}$");
+    EXPECT_TRUE(std::regex_search(text.str(), tail)) << c.name << "\n" << text.str();
+    fs::remove(dir / c.name);
   }
   fs::remove_all(dir);
 }
