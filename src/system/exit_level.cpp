@@ -6,8 +6,10 @@ ExitLevel::ExitLevel(Platform& platform) : platform_(platform) {}
 
 void ExitLevel::ExitWithLevel(Int16 level) {
   level_ = LowByte(level);
+  if (installed_) return;
   installed_ = true;
-  // The platform keeps one hook; handing it the level again replaces the old one.
+  // The hook reads the level kept here when the program ends, so later calls
+  // only replace the level.
   platform_.InstallExitHook(level_);
 }
 

@@ -265,7 +265,9 @@ void HostPlatform::HideMouseCursor() {}
 
 // --- Ending ----------------------------------------------------------------------------
 
-void HostPlatform::InstallExitHook(std::uint8_t level) { exitHook_ = level; }
+void HostPlatform::InstallExitHook(const std::uint8_t& recordedLevel) {
+  exitHook_ = &recordedLevel;
+}
 
 bool HostPlatform::InputIsTheTerminal() const {
   struct stat input {};
@@ -282,7 +284,7 @@ void HostPlatform::Terminate(int code) {
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
   }
-  std::exit(exitHook_ ? *exitHook_ : (code & 0xFF));
+  std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {

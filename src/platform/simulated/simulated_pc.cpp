@@ -371,13 +371,13 @@ int SimulatedPc::ResetMouseDriver() { return mouseResetAnswer; }
 void SimulatedPc::ShowMouseCursor() { ++mouseShows; }
 void SimulatedPc::HideMouseCursor() { ++mouseHides; }
 
-void SimulatedPc::InstallExitHook(std::uint8_t level) {
+void SimulatedPc::InstallExitHook(const std::uint8_t& recordedLevel) {
   ++exitHookInstalls;
-  exitHook = level;
+  exitHook = &recordedLevel;
 }
 
 void SimulatedPc::Terminate(int code) {
-  exitStatus = exitHook ? *exitHook : (code & 0xFF);
+  exitStatus = exitHook != nullptr ? *exitHook : (code & 0xFF);
   throw SimulatedExit{*exitStatus};
 }
 

@@ -107,7 +107,7 @@ class SimulatedPc : public Platform {
   int mouseShows = 0;
   int mouseHides = 0;
 
-  std::optional<std::uint8_t> exitHook;
+  const std::uint8_t* exitHook = nullptr;  // the level the installed hook ends with
   int exitHookInstalls = 0;
   std::optional<int> exitStatus;  // set by Terminate
 
@@ -159,7 +159,7 @@ class SimulatedPc : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(std::uint8_t level) override;
+  void InstallExitHook(const std::uint8_t& recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:
