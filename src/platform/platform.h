@@ -162,11 +162,11 @@ class Platform {
   virtual void HideMouseCursor() = 0;
 
   // --- Ending -----------------------------------------------------------------
-  // From this call on, every Terminate ends with the level `recordedLevel`
-  // holds at that moment instead of its own code. The level stays with its
-  // owner, who keeps it alive to the end and changes it without installing
-  // again; one call is enough.
-  virtual void InstallExitHook(const std::uint8_t& recordedLevel) = 0;
+  // From this call on, every Terminate ends with the level that
+  // `recordedLevel` points to at that moment instead of its own code. The
+  // level stays with its owner, who keeps it alive to the end and changes it
+  // without installing again; one call is enough.
+  virtual void InstallExitHook(const std::uint8_t* recordedLevel) = 0;
   // Ends the process; the screen is shown and the terminal given back first.
   [[noreturn]] virtual void Terminate(int code) = 0;
 };

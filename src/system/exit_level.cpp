@@ -10,7 +10,7 @@ void ExitLevel::ExitWithLevel(Int16 level) {
   installed_ = true;
   // The hook reads the level kept here when the program ends, so later calls
   // only replace the level.
-  platform_.InstallExitHook(level_);
+  platform_.InstallExitHook(&level_);
 }
 
 }  // namespace tolvar

@@ -265,8 +265,8 @@ void HostPlatform::HideMouseCursor() {}
 
 // --- Ending ----------------------------------------------------------------------------
 
-void HostPlatform::InstallExitHook(const std::uint8_t& recordedLevel) {
-  exitHook_ = &recordedLevel;
+void HostPlatform::InstallExitHook(const std::uint8_t* recordedLevel) {
+  exitHook_ = recordedLevel;
 }
 
 bool HostPlatform::InputIsTheTerminal() const {

@@ -66,7 +66,7 @@ class HostPlatform : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(const std::uint8_t& recordedLevel) override;
+  void InstallExitHook(const std::uint8_t* recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:

@@ -371,9 +371,9 @@ int SimulatedPc::ResetMouseDriver() { return mouseResetAnswer; }
 void SimulatedPc::ShowMouseCursor() { ++mouseShows; }
 void SimulatedPc::HideMouseCursor() { ++mouseHides; }
 
-void SimulatedPc::InstallExitHook(const std::uint8_t& recordedLevel) {
+void SimulatedPc::InstallExitHook(const std::uint8_t* recordedLevel) {
   ++exitHookInstalls;
-  exitHook = &recordedLevel;
+  exitHook = recordedLevel;
 }
 
 void SimulatedPc::Terminate(int code) {

@@ -159,7 +159,7 @@ class SimulatedPc : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(const std::uint8_t& recordedLevel) override;
+  void InstallExitHook(const std::uint8_t* recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:
