@@ -144,6 +144,9 @@ class Platform {
   virtual bool OutputIsConsole() = 0;
   // One byte of redirected standard input, kNoInputWaiting or kEndOfInput.
   virtual int ReadInputByte() = 0;
+  // Bytes to standard output. When it is the console they are written as
+  // DOS's console device writes them (WriteThroughConsoleDevice): into the
+  // screen at the hardware cursor, each character in the colours of its cell.
   virtual void WriteOutput(std::string_view bytes) = 0;
   virtual void Bell() = 0;
 

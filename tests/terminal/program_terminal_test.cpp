@@ -160,6 +160,40 @@ TEST_F(ProgramInTerminal, ARunTimeErrorReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
 }
 
+// The report starts at the console cursor below the interval line, and every
+// character keeps the colours of its cell: the terminal's own left of the
+// shadow, blue on black over it, yellow on cyan inside the window.
+TEST_F(ProgramInTerminal, TheReportAndThePromptShowInTheColoursAlreadyOnTheScreen) {
+  tmux_.Run("checked $t /F:" + std::string(77, 'A'));
+  ASSERT_TRUE(tmux_.WaitForText("Hit any key to return to system")) << tmux_.Screen();
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(Columns(rows[11], 1, 52), "Illegal function call in module TOLVAR   at address ")
+      << tmux_.Screen();
+  EXPECT_EQ(Columns(rows[13], 1, 31), "Hit any key to return to system");
+  // Past the report the frame stays as drawn.
+  EXPECT_EQ(Columns(rows[11], 72, 72), "║");
+  std::istringstream coloured(tmux_.ScreenWithColours());
+  std::vector<std::string> colouredRows;
+  for (std::string line; std::getline(coloured, line);) colouredRows.push_back(line);
+  ASSERT_GE(colouredRows.size(), 14u);
+  struct Cell {
+    int column;
+    int foreground;
+    int background;
+  };
+  for (const int row : {11, 13}) {
+    for (const Cell& cell : {Cell{1, 39, 49}, Cell{5, 39, 49}, Cell{6, 34, 40}, Cell{7, 34, 40},
+                             Cell{8, 93, 46}, Cell{30, 93, 46}}) {
+      const CellColours colours = ColoursAt(colouredRows[row], cell.column);
+      EXPECT_EQ(colours.foreground, cell.foreground) << "row " << row + 1 << " column " << cell.column;
+      EXPECT_EQ(colours.background, cell.background) << "row " << row + 1 << " column " << cell.column;
+    }
+  }
+  EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
+  // The shell carries on at the line below the prompt.
+  EXPECT_EQ(Columns(tmux_.Rows()[14], 1, 18), "tty=same exit=255 ");
+}
+
 TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
   // An empty input ends the program at the first key check, window left standing.
   ASSERT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 </dev/null"), 0);

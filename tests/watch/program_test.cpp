@@ -157,6 +157,29 @@ TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
   EXPECT_EQ(pc.pathKindCalls, 0);
 }
 
+// The report and the prompt start at the console cursor, below the interval
+// line, and show in the colours already there: the window's yellow on cyan,
+// the shadow's blue on black beside it, the untouched screen left of that.
+TEST(Program, TheReportShowsOnTheScreenInTheColoursAlreadyThere) {
+  SimulatedPc pc;
+  EXPECT_EQ(RunProgram(pc, "/F:" + std::string(77, 'A')), 255);
+  const std::string report = "Illegal function call in module TOLVAR   at address ";
+  const std::string prompt = "Hit any key to return to system";
+  EXPECT_EQ(TextAt(pc, 12, 1, static_cast<int>(report.size())), report);
+  EXPECT_EQ(TextAt(pc, 14, 1, static_cast<int>(prompt.size())), prompt);
+  for (const int row : {12, 14}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(pc.AttributeAt(row, 5), 0x00);
+    EXPECT_EQ(pc.AttributeAt(row, 6), 0x01);
+    EXPECT_EQ(pc.AttributeAt(row, 7), 0x01);
+    EXPECT_EQ(pc.AttributeAt(row, 8), 0x3E);
+    EXPECT_EQ(pc.AttributeAt(row, 31), 0x3E);
+  }
+  // The frame's right edge beyond the report line is left as drawn.
+  EXPECT_EQ(pc.CharAt(12, 72), 186);
+  EXPECT_EQ(pc.cursor, (CursorPosition{15, 1}));
+}
+
 TEST(Program, RunTimeErrorsEndWith255AndTheirReport) {
   struct Case {
     const char* tail;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/console_device.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
 #include "platform/posix/host_files.h"
@@ -241,10 +242,14 @@ int HostPlatform::ReadInputByte() {
 }
 
 void HostPlatform::WriteOutput(std::string_view bytes) {
-  const bool toTerminal = outputIsConsole_ && painter_ && !terminal_.GivenBack();
-  if (toTerminal) Paint();
+  // On the terminal the bytes join the screen image, in the colours of the
+  // cells they land on; with nothing painted they go out as they are, so
+  // they are not lost.
+  if (outputIsConsole_ && painter_ && !terminal_.GivenBack()) {
+    WriteThroughConsoleDevice(*this, bytes);
+    return;
+  }
   WriteAll(STDOUT_FILENO, bytes);
-  if (toTerminal) painter_->OutputMovedCursor();
 }
 
 void HostPlatform::Bell() {

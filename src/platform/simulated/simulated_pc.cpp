@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/console_device.h"
+
 namespace tolvar {
 namespace {
 
@@ -359,7 +361,10 @@ int SimulatedPc::ReadInputByte() {
   return inputStaysOpen ? kNoInputWaiting : kEndOfInput;
 }
 
-void SimulatedPc::WriteOutput(std::string_view bytes) { output.append(bytes); }
+void SimulatedPc::WriteOutput(std::string_view bytes) {
+  output.append(bytes);
+  if (outputIsConsole) WriteThroughConsoleDevice(*this, bytes);
+}
 void SimulatedPc::Bell() { ++bells; }
 
 bool SimulatedPc::BreakChecking() { return breakChecking; }

@@ -96,7 +96,9 @@ class SimulatedPc : public Platform {
   std::string input;  // redirected standard input
   std::size_t inputPosition = 0;
   bool inputStaysOpen = false;  // a pipe with nothing waiting rather than an end
-  std::string output;           // what went to standard output
+  // Every byte written to standard output; on the console they also show on
+  // the screen, at the hardware cursor in the colours already there.
+  std::string output;
   int bells = 0;
 
   bool breakChecking = true;
