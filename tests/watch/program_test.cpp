@@ -104,6 +104,34 @@ TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
   }
 }
 
+// A PC whose wall clock reads exactly 09:00:00.00 when the program first asks
+// for it, which is when "/M:" notes the start of the wait.
+class WaitStartsOnTheSecond : public SimulatedPc {
+ public:
+  WallTime LocalTime() override {
+    if (!started_) {
+      started_ = true;
+      SetWallTime({2026, 12, 22, 9, 0, 0, 0});
+    }
+    return SimulatedPc::LocalTime();
+  }
+
+ private:
+  bool started_ = false;
+};
+
+// A pause of 61 x 18 ticks lasts 60.3 seconds: the first check finds exactly
+// 60 whole seconds, which is not more than one minute, so only the second
+// check ends the wait.
+TEST(Program, ExactlyTheLimitInWholeSecondsDoesNotEndTheWait) {
+  WaitStartsOnTheSecond pc;
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /M:1 /D:61"), 2);
+  // Two pauses after the start of the wait: 09:02:00.6, not 09:01:00.3.
+  const WallTime end = pc.LocalTime();
+  EXPECT_EQ(end.minute, 2);
+  EXPECT_EQ(end.second, 0);
+}
+
 TEST(Program, TheTimeLimitHoldsAcrossMidnight) {
   SimulatedPc pc;
   pc.wallStart = {2026, 12, 31, 23, 59, 40, 0};
