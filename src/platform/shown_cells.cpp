@@ -5,8 +5,14 @@
 namespace tolvar {
 namespace {
 
+// Character in bits 0 to 7, attribute in bits 8 to 15, or kConsoleColors
+// in their place when the cell never got an attribute of its own.
+constexpr int kConsoleColors = 0x100;
+
 int CellValue(const ScreenImage& image, int row, int column) {
-  return image.CharAt(row, column) | image.AttributeAt(row, column) << 8;
+  const int attribute =
+      image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : kConsoleColors;
+  return image.CharAt(row, column) | attribute << 8;
 }
 
 }  // namespace

@@ -54,6 +54,16 @@ TEST(ShownCells, SendsOnlyWhatChangedSinceTheLastUpdate) {
   EXPECT_EQ(Update(shown, image), (std::vector<SentRun>{{1, 3, 4}}));
 }
 
+TEST(ShownCells, ACellThatGetsItsFirstAttributeIsSentAgain) {
+  ScreenImage image;
+  ShownCells shown;
+  const auto offset = static_cast<std::uint16_t>(ScreenImage::CellIndex(2, 5) * 2);
+  image.Write(offset, 'q');  // the console's own colours
+  EXPECT_EQ(Update(shown, image), (std::vector<SentRun>{{2, 5, 5}}));
+  image.Write(static_cast<std::uint16_t>(offset + 1), 0x00);  // the same byte, now its own
+  EXPECT_EQ(Update(shown, image), (std::vector<SentRun>{{2, 5, 5}}));
+}
+
 TEST(ShownCells, CellsBeyondASmallConsoleAreSentWhenItGrows) {
   ScreenImage image;
   ShownCells shown;

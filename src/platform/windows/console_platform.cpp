@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/console_device.h"
 #include "platform/host.h"
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
@@ -47,17 +47,6 @@ void WriteAll(HANDLE handle, std::string_view bytes) {
     if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return;
     bytes.remove_prefix(written);
   }
-}
-
-// Console text as the screen shows it: control characters stay controls for
-// the console to carry out, everything else is its code page 437 glyph.
-std::wstring ConsoleTextOf(std::string_view bytes) {
-  std::wstring text;
-  for (const char byte : bytes) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    text += code < 0x20 ? static_cast<wchar_t>(code) : static_cast<wchar_t>(Cp437Unicode(code));
-  }
-  return text;
 }
 
 // One byte of a redirected standard input: a pipe is asked first whether a
@@ -109,7 +98,6 @@ CursorPosition WindowsConsolePlatform::HardwareCursor() { return cursor_; }
 
 void WindowsConsolePlatform::SetHardwareCursor(CursorPosition position) {
   cursor_ = position;
-  screen_.ProgramMovedCursor();
 }
 
 std::uint16_t WindowsConsolePlatform::CursorShape() { return cursorShape_; }
@@ -224,16 +212,13 @@ int WindowsConsolePlatform::ReadInputByte() {
 }
 
 void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
-  const HANDLE output = StandardHandle(STD_OUTPUT_HANDLE);
-  if (!outputIsConsole_) {
-    WriteAll(output, bytes);
+  // On the console the bytes join the screen image, in the colours of the
+  // cells they land on.
+  if (outputIsConsole_ && screen_.Present()) {
+    WriteThroughConsoleDevice(*this, bytes);
     return;
   }
-  Paint();
-  const std::wstring text = ConsoleTextOf(bytes);
-  DWORD written = 0;
-  WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  screen_.OutputMovedCursor();
+  WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
 void WindowsConsolePlatform::Bell() {
@@ -254,7 +239,9 @@ void WindowsConsolePlatform::HideMouseCursor() {}
 
 // --- Ending ----------------------------------------------------------------------------
 
-void WindowsConsolePlatform::InstallExitHook(std::uint8_t level) { exitHook_ = level; }
+void WindowsConsolePlatform::InstallExitHook(const std::uint8_t* recordedLevel) {
+  exitHook_ = recordedLevel;
+}
 
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
@@ -264,7 +251,7 @@ void WindowsConsolePlatform::Terminate(int code) {
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
   }
-  std::exit(exitHook_ ? *exitHook_ : (code & 0xFF));
+  std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int, char**) {

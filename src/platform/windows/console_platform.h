@@ -74,7 +74,7 @@ class WindowsConsolePlatform : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(std::uint8_t level) override;
+  void InstallExitHook(const std::uint8_t* recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:
@@ -94,7 +94,7 @@ class WindowsConsolePlatform : public Platform {
   bool breakChecking_ = true;
   unsigned statusReads_ = 0;
   std::vector<KeyCell> typeAhead_;
-  std::optional<std::uint8_t> exitHook_;
+  const std::uint8_t* exitHook_ = nullptr;
 };
 
 }  // namespace tolvar

@@ -14,6 +14,7 @@ ConsoleScreen::ConsoleScreen(HANDLE output) : handle_(output) {
     handle_ = INVALID_HANDLE_VALUE;
     return;
   }
+  consoleAttribute_ = info.wAttributes;
   const SMALL_RECT window = info.srWindow;
   const int windowRows = window.Bottom - window.Top + 1;
   const int windowColumns = window.Right - window.Left + 1;
@@ -35,7 +36,8 @@ void ConsoleScreen::WriteRun(const ScreenImage& image, int row, int firstColumn,
   for (int column = firstColumn; column <= lastColumn; ++column) {
     CHAR_INFO cell{};
     cell.Char.UnicodeChar = static_cast<WCHAR>(Cp437Unicode(image.CharAt(row, column)));
-    cell.Attributes = image.AttributeAt(row, column);
+    cell.Attributes = image.AttributeWritten(row, column) ? image.AttributeAt(row, column)
+                                                          : consoleAttribute_;
     cells.push_back(cell);
   }
   const COORD start = BufferPoint(row, firstColumn);
@@ -49,7 +51,7 @@ void ConsoleScreen::Paint(const ScreenImage& image, CursorPosition cursor) {
   shown_.Update(image, rows_, columns_, [&](int row, int first, int last) {
     WriteRun(image, row, first, last);
   });
-  if (outputOwnsCursor_ || placedCursor_ == cursor) return;
+  if (placedCursor_ == cursor) return;
   const int row = std::clamp(cursor.row, 1, std::max(rows_, 1));
   const int column = std::clamp(cursor.column, 1, std::max(columns_, 1));
   SetConsoleCursorPosition(handle_, BufferPoint(row, column));

@@ -2,7 +2,8 @@
 // are rows of the console window chosen near the cursor as on a terminal,
 // and only the written cells that changed are written, with
 // WriteConsoleOutputW, as code page 437 glyphs in their own attributes (the
-// console's colours are the PC's; bit 7 shows as a bright background). The
+// console's colours are the PC's; bit 7 shows as a bright background; a cell
+// that never got an attribute shows in the console's own colours). The
 // buffer is never cleared, so the window stays after the program ends.
 #pragma once
 
@@ -25,13 +26,10 @@ class ConsoleScreen {
   // The console cursor at start, counted within the 25 screen rows.
   CursorPosition StartCursor() const { return startCursor_; }
 
-  // Writes what changed and puts the console cursor at `cursor`, unless text
-  // written to standard output moved it since the program last placed it.
+  // Writes what changed and puts the console cursor at `cursor`.
   void Paint(const ScreenImage& image, CursorPosition cursor);
   // Scrolls screen rows topRow..bottomRow of the console up by one line.
   void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute);
-  void OutputMovedCursor() { outputOwnsCursor_ = true; }
-  void ProgramMovedCursor() { outputOwnsCursor_ = false; }
 
  private:
   void WriteRun(const ScreenImage& image, int row, int firstColumn, int lastColumn);
@@ -42,9 +40,10 @@ class ConsoleScreen {
   int rows_ = 0;    // screen rows and columns inside the console window
   int columns_ = 0;
   CursorPosition startCursor_;
+  // The buffer's colours at start, for cells that never got an attribute.
+  WORD consoleAttribute_ = 0x07;
   ShownCells shown_;
   std::optional<CursorPosition> placedCursor_;
-  bool outputOwnsCursor_ = false;
 };
 
 }  // namespace tolvar
