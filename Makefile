@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench fuzz sanitize install clean windows windows-test
+.PHONY: all build run test bench fuzz sanitize install clean windows windows-test windows-bench
 
 all: build
 
@@ -54,6 +54,11 @@ windows:
 windows-test: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+# Start-up and per-test cost of tolvar.exe under Wine beside the POSIX build.
+windows-bench: windows build
+	tools/wine-prefix $(WINDOWS_BUILD)/wine
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/bin/python3 bench/wine_cost.py $(BUILD)/tolvar $(WINDOWS_BUILD)/tolvar.exe
 
 PREFIX ?= /usr/local
 install: build

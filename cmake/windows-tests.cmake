@@ -46,6 +46,7 @@ set(TOLVAR_WINE_SCENARIOS
   a_time_out_runs_the_time_out_command_with_level_2
   an_error_reports_waits_for_a_key_and_ends_with_255
   drive_letters_name_files_in_any_case
+  redirected_input_is_read_as_keys
   a_batch_file_branches_on_the_level
   ctrl_c_under_wine_gives_the_terminal_back
   without_a_console_it_runs_as_without_a_terminal)

@@ -50,12 +50,18 @@ void WriteAll(HANDLE handle, std::string_view bytes) {
 }
 
 // One byte of a redirected standard input: a pipe is asked first whether a
-// byte waits; a file or device always answers at once.
+// byte waits, so a key check never waits; a file or device answers at once.
+// A pipe that cannot be asked (Wine's pipes from the Unix side) reads as
+// one that holds nothing yet: the wait goes on rather than ending early.
 int ReadStandardInputByte(HANDLE input) {
   if (input == INVALID_HANDLE_VALUE) return kEndOfInput;
   if (GetFileType(input) == FILE_TYPE_PIPE) {
     DWORD waiting = 0;
-    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) return kEndOfInput;
+    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) {
+      const DWORD error = GetLastError();
+      return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? kEndOfInput
+                                                                      : kNoInputWaiting;
+    }
     if (waiting == 0) return kNoInputWaiting;
   }
   unsigned char byte = 0;

@@ -61,7 +61,8 @@ def a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind(console, exe):
         console.press(key)
         console.wait_for_prompt_after("%T% /F:NOPE.TXT /D:1")
         rows = console.rows_text()
-        check(rows.count(console.prompt) == 1, "after %s, nothing typed at the prompt" % key, console)
+        check(sum(map(console.bare_prompt, rows)) == 1 and rows.count(console.prompt) == 1,
+              "after %s, nothing typed at the prompt" % key, console)
         check(console.level() == 1, "%s ends the wait with level 1" % key, console)
 
 
@@ -135,6 +136,18 @@ def drive_letters_name_files_in_any_case(console, exe):
         check(console.level() == 1, name + " is not found", console)
 
 
+def redirected_input_is_read_as_keys(console, exe):
+    start(console, exe)
+    with open(console.path("KEY.TXT"), "w") as key:
+        key.write("y")
+    for command, level in (("%T% /F:NOPE.TXT /D:1 < NUL", 0),
+                           ("%T% /F:NOPE.TXT /D:1 < KEY.TXT", 1),
+                           ("echo y| %T% /F:NOPE.TXT /D:1", 1),
+                           ("type NUL | %T% /F:NOPE.TXT /D:1", 0)):
+        console.run(command)
+        check(console.level() == level, "%s ends with %d" % (command, level), console)
+
+
 def a_batch_file_branches_on_the_level(console, exe):
     start(console, exe)
     open(console.path("HERE.TXT"), "w").close()
@@ -196,6 +209,7 @@ SCENARIOS = {f.__name__: f for f in (
     a_time_out_runs_the_time_out_command_with_level_2,
     an_error_reports_waits_for_a_key_and_ends_with_255,
     drive_letters_name_files_in_any_case,
+    redirected_input_is_read_as_keys,
     a_batch_file_branches_on_the_level,
     ctrl_c_under_wine_gives_the_terminal_back,
     without_a_console_it_runs_as_without_a_terminal,

@@ -159,12 +159,18 @@ class WineConsole:
         def ended():
             rows = self.rows_text()
             typed = [n for n, row in enumerate(rows) if row == self.prompt + command]
-            return bool(typed) and any(row == self.prompt for row in rows[typed[-1] + 1:])
+            return bool(typed) and any(self.bare_prompt(row) for row in rows[typed[-1] + 1:])
         self.wait_for(ended, seconds, "prompt after " + repr(command))
+
+    def bare_prompt(self, row):
+        """cmd's prompt with nothing typed after it; a prompt that lands inside
+        the window leaves the frame's right edge standing behind it."""
+        return row.startswith(self.prompt) and not row[len(self.prompt):].strip(" ║")
 
     def level(self):
         """cmd's ERRORLEVEL now, as `echo` shows it below the typed line."""
         command = "echo level=%ERRORLEVEL%"
+        self.clear()  # cls leaves ERRORLEVEL as it is
         asked_before = self.rows_text().count(self.prompt + command)
         self.type(command)
         found = []
