@@ -153,7 +153,8 @@ def a_batch_file_branches_on_the_level(console, exe):
     open(console.path("HERE.TXT"), "w").close()
     with open(console.path("WAIT.BAT"), "w", newline="\r\n") as batch:
         batch.write("@echo off\n"
-                    "%T% /F:%1 /D:1 /M:1\n"
+                    "%T% /D:1 /M:1 /F:%*\n"
+                    "IF ERRORLEVEL 4 GOTO FAILED\n"
                     "IF ERRORLEVEL 3 GOTO FOUND\n"
                     "IF ERRORLEVEL 2 GOTO LATE\n"
                     "echo stopped-by-a-key\n"
@@ -163,9 +164,19 @@ def a_batch_file_branches_on_the_level(console, exe):
                     "GOTO END\n"
                     ":LATE\n"
                     "echo too-late\n"
+                    "GOTO END\n"
+                    ":FAILED\n"
+                    "echo failed\n"
                     ":END\n")
-    console.run("WAIT HERE.TXT")
-    check("found-it" in console.rows_text(), "the batch file took the found branch", console)
+    for arguments, branch in (("HERE.TXT", "found-it"), ("HERE.TXT /D:99999", "failed")):
+        console.clear()
+        console.type("WAIT " + arguments)
+        if branch == "failed":
+            console.wait_for_text("Hit any key to return to system")
+            time.sleep(0.5)
+            console.press("q")
+        console.wait_for_prompt_after("WAIT " + arguments)
+        check(branch in console.rows_text(), "the batch file took the %s branch" % branch, console)
 
 
 def ctrl_c_under_wine_gives_the_terminal_back(console, exe):
