@@ -43,9 +43,7 @@ void ShownCells::ScrollUp(int topRow, int bottomRow) {
   topRow = std::max(topRow, 1);
   bottomRow = std::min(bottomRow, kImageRows);
   if (topRow > bottomRow) return;
-  const auto rowStart = [this](int row) {
-    return shown_.begin() + ScreenImage::CellIndex(row, 1);
-  };
+  const auto rowStart = [this](int row) { return shown_.begin() + ScreenImage::CellIndex(row, 1); };
   std::copy(rowStart(topRow + 1), rowStart(bottomRow + 1), rowStart(topRow));
   std::fill(rowStart(bottomRow), rowStart(bottomRow + 1), kUnknown);
 }

@@ -51,7 +51,8 @@ bool RunThroughCmd(const std::string& command) {
 void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
                  bool inputIsConsole) {
   if (cells.empty() || mode == DeliveryMode::kNone) return;
-  const bool mayType = mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
+  const bool mayType =
+      mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
   if (mayType && console.Type(cells)) return;
   if (mode == DeliveryMode::kType) {
     Tell("the command could not be typed into the console");

@@ -32,9 +32,8 @@ ConsoleModes::ConsoleModes(HANDLE input) {
   savedMode.mode = mode;
   SetConsoleCtrlHandler(GiveBackOnControlEvent, TRUE);
   savedMode.taken = true;
-  const DWORD keysAsRecords =
-      ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE |
-      ENABLE_VIRTUAL_TERMINAL_INPUT;
+  const DWORD keysAsRecords = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                              ENABLE_QUICK_EDIT_MODE | ENABLE_VIRTUAL_TERMINAL_INPUT;
   SetConsoleMode(input, (mode & ~keysAsRecords) | ENABLE_EXTENDED_FLAGS);
 }
 

@@ -60,7 +60,7 @@ int ReadStandardInputByte(HANDLE input) {
     if (!PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) {
       const DWORD error = GetLastError();
       return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? kEndOfInput
-                                                                      : kNoInputWaiting;
+                                                                     : kNoInputWaiting;
     }
     if (waiting == 0) return kNoInputWaiting;
   }
@@ -102,9 +102,7 @@ void WindowsConsolePlatform::SetVideoMode(int mode) { videoMode_ = mode; }
 VideoAdapter WindowsConsolePlatform::Adapter() { return VideoAdapter::kVga; }
 CursorPosition WindowsConsolePlatform::HardwareCursor() { return cursor_; }
 
-void WindowsConsolePlatform::SetHardwareCursor(CursorPosition position) {
-  cursor_ = position;
-}
+void WindowsConsolePlatform::SetHardwareCursor(CursorPosition position) { cursor_ = position; }
 
 std::uint16_t WindowsConsolePlatform::CursorShape() { return cursorShape_; }
 void WindowsConsolePlatform::SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
@@ -194,9 +192,7 @@ void WindowsConsolePlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
-FileNaming WindowsConsolePlatform::Naming() {
-  return {.drivesAndShares = true, .caseBlind = true};
-}
+FileNaming WindowsConsolePlatform::Naming() { return {.drivesAndShares = true, .caseBlind = true}; }
 
 EntryKind WindowsConsolePlatform::PathKind(const std::string& path) {
   return ConsolePathKind(path);
@@ -261,8 +257,8 @@ void WindowsConsolePlatform::Terminate(int code) {
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int, char**) {
-  return std::make_unique<WindowsConsolePlatform>(
-      TailOfCommandLine(GetCommandLineW()), OpenConsole(L"CONIN$"), OpenConsole(L"CONOUT$"));
+  return std::make_unique<WindowsConsolePlatform>(TailOfCommandLine(GetCommandLineW()),
+                                                  OpenConsole(L"CONIN$"), OpenConsole(L"CONOUT$"));
 }
 
 }  // namespace tolvar

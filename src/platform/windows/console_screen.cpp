@@ -36,8 +36,8 @@ void ConsoleScreen::WriteRun(const ScreenImage& image, int row, int firstColumn,
   for (int column = firstColumn; column <= lastColumn; ++column) {
     CHAR_INFO cell{};
     cell.Char.UnicodeChar = static_cast<WCHAR>(Cp437Unicode(image.CharAt(row, column)));
-    cell.Attributes = image.AttributeWritten(row, column) ? image.AttributeAt(row, column)
-                                                          : consoleAttribute_;
+    cell.Attributes =
+        image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : consoleAttribute_;
     cells.push_back(cell);
   }
   const COORD start = BufferPoint(row, firstColumn);
@@ -48,9 +48,8 @@ void ConsoleScreen::WriteRun(const ScreenImage& image, int row, int firstColumn,
 
 void ConsoleScreen::Paint(const ScreenImage& image, CursorPosition cursor) {
   if (!Present()) return;
-  shown_.Update(image, rows_, columns_, [&](int row, int first, int last) {
-    WriteRun(image, row, first, last);
-  });
+  shown_.Update(image, rows_, columns_,
+                [&](int row, int first, int last) { WriteRun(image, row, first, last); });
   if (placedCursor_ == cursor) return;
   const int row = std::clamp(cursor.row, 1, std::max(rows_, 1));
   const int column = std::clamp(cursor.column, 1, std::max(columns_, 1));

@@ -45,8 +45,8 @@ class CmdDelivery : public ::testing::Test {
 
 TEST_F(CmdDelivery, WithoutTheConsoleTheCommandRunsOnceWithItsQuotes) {
   const std::string command = "echo \"one two\">>\"" + log_ + "\"";
-  DeliverKeys(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"),
-              noConsole, false);
+  DeliverKeys(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"), noConsole,
+              false);
   EXPECT_EQ(Log(), "\"one two\"\n");
 }
 

@@ -135,10 +135,11 @@ TEST_F(WindowsFileTest, ALiteralNameCostsOneLookupInAnyCase) {
 
 TEST_F(WindowsFileTest, AListingGivesEveryEntryButTheDots) {
   std::vector<std::string> names;
-  EXPECT_TRUE(ConsoleListDirectory(Dos("").substr(0, Dos("").size() - 1), [&](std::string_view name) {
-    names.emplace_back(name);
-    return true;
-  }));
+  EXPECT_TRUE(
+      ConsoleListDirectory(Dos("").substr(0, Dos("").size() - 1), [&](std::string_view name) {
+        names.emplace_back(name);
+        return true;
+      }));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Empty", "Folder", "Plain.txt", "Sub"}));
   EXPECT_FALSE(ConsoleListDirectory(Dos("MISSING"), [](std::string_view) { return true; }));

@@ -37,8 +37,8 @@ TEST(ConsoleKeys, RecordsBecomeThePcKeys) {
       {"cursor up", Record(true, VK_UP, 0x48, 0, ENHANCED_KEY), KeyPress{0, 72}},
       {"Delete", Record(true, VK_DELETE, 0x53, 0, ENHANCED_KEY), KeyPress{0, 83}},
       {"Alt-X", Record(true, 'X', 0x2D, L'x', LEFT_ALT_PRESSED), KeyPress{0, 0x2D}},
-      {"AltGr makes a character", Record(true, 'Q', 0x10, L'@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED),
-       KeyPress{'@', 0}},
+      {"AltGr makes a character",
+       Record(true, 'Q', 0x10, L'@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED), KeyPress{'@', 0}},
       {"a code page 437 letter", Record(true, 0, 0x1A, L'\u00E9'), KeyPress{130, 0}},
       {"a character the code page lacks", Record(true, 0, 0x12, L'\u20AC'), KeyPress{0, 0}},
       {"Ctrl-Break", Record(true, VK_CANCEL, 0x46, 0, LEFT_CTRL_PRESSED), KeyPress{0, 0}},
@@ -57,8 +57,8 @@ TEST(ConsoleKeys, TypedCellsAreAPressAndAReleaseThatReadBackAsTheSameKey) {
     KeyCell cell;
     KeyPress key;
   } cases[] = {
-      {'d', {'d', 0}}, {'D', {'D', 0}}, {' ', {' ', 0}}, {'\\', {'\\', 0}}, {'\r', {13, 0}},
-      {0x3B00, {0, 59}}, {130, {130, 0}},
+      {'d', {'d', 0}}, {'D', {'D', 0}},   {' ', {' ', 0}}, {'\\', {'\\', 0}},
+      {'\r', {13, 0}}, {0x3B00, {0, 59}}, {130, {130, 0}},
   };
   for (const auto& c : cases) {
     std::vector<INPUT_RECORD> records;
