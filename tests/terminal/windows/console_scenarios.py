@@ -206,6 +206,12 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     check(b"Testing every 30 seconds for file -" in ended.stdout, "console text on standard output")
     check(b"found" in ended.stdout.split(b"HERE.TXT")[-1], "the command ran through cmd /c")
     check(os.path.exists(dump), "the final screen dumped")
+    for option, answer in (("--help", b"Usage: tolvar [/F:file]"), ("--version", b"tolvar 1.0")):
+        asked = subprocess.run(["wine", exe, option], cwd=work, stdin=subprocess.DEVNULL,
+                               capture_output=True, env=environment, start_new_session=True,
+                               timeout=60)
+        check(asked.returncode == 0 and asked.stdout.startswith(answer),
+              "%s alone: %d %r" % (option, asked.returncode, asked.stdout[:40]))
     if os.path.exists(dump):
         with open(dump, encoding="utf-8") as screen:
             check("Tolvar 1.0" in screen.read(), "the dump shows the window")
