@@ -51,12 +51,17 @@ windows:
 
 # Its unit tests under Wine, then its scenarios in Wine's cmd, all in a Wine
 # prefix that the run makes for itself.
-windows-test: windows
+windows-test:
+	tools/prepare-machine windows-test
+	$(MAKE) windows
+	cmake $(WINDOWS_BUILD) > /dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # Start-up and per-test cost of tolvar.exe under Wine beside the POSIX build.
-windows-bench: windows build
+windows-bench:
+	tools/prepare-machine windows-bench
+	$(MAKE) windows build
 	tools/wine-prefix $(WINDOWS_BUILD)/wine
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/bin/python3 bench/wine_cost.py $(BUILD)/tolvar $(WINDOWS_BUILD)/tolvar.exe
 
