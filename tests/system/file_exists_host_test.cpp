@@ -150,10 +150,10 @@ TEST_F(HostFileTest, ANameOfSixtyFourCharactersIsSearchedAndOneMoreIsNot) {
   MakeFile(fits + "G");
   EXPECT_EQ(Exists(prefix + fits), kTrue);
 
-  pc.pathKindCalls = 0;
+  pc.lookupCalls = 0;
   pc.listCalls = 0;
   EXPECT_EQ(Exists(prefix + fits + "G"), kFalse);
-  EXPECT_EQ(pc.pathKindCalls + pc.listCalls, 0);
+  EXPECT_EQ(pc.lookupCalls + pc.listCalls, 0);
 }
 
 TEST_F(HostFileTest, AComponentFillingTheWholeNameIsNoProblem) {
@@ -165,7 +165,7 @@ TEST_F(HostFileTest, AComponentFillingTheWholeNameIsNoProblem) {
 
 TEST_F(HostFileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
   EXPECT_EQ(Exists(Dos("sub\\Report.txt")), kTrue);
-  EXPECT_EQ(pc.pathKindCalls, 1);
+  EXPECT_EQ(pc.lookupCalls, 1);
   EXPECT_EQ(pc.listCalls, 0);
 }
 

@@ -86,25 +86,25 @@ TEST_F(FileTest, NamesAndPatternsFindOnlyFiles) {
 TEST_F(FileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
   for (const char* name : {"README", "Inbox\\Old\\b.dat"}) {
     SCOPED_TRACE(name);
-    pc.pathKindCalls = 0;
+    pc.lookupCalls = 0;
     pc.listCalls = 0;
     EXPECT_EQ(Exists(name), kTrue);
-    EXPECT_EQ(pc.pathKindCalls, 1);
+    EXPECT_EQ(pc.lookupCalls, 1);
     EXPECT_EQ(pc.listCalls, 0);
   }
 }
 
 TEST_F(FileTest, AScanStopsAtTheFirstMatch) {
   EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
-  const int lookupsForOneMatch = pc.pathKindCalls;
+  const int lookupsForOneMatch = pc.lookupCalls;
 
   // Listed after a.txt: a scan that went on would look them up too.
   pc.AddFile("Inbox/b.txt");
   pc.AddFile("Inbox/c.txt");
-  pc.pathKindCalls = 0;
+  pc.lookupCalls = 0;
   pc.listCalls = 0;
   EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
-  EXPECT_EQ(pc.pathKindCalls, lookupsForOneMatch);
+  EXPECT_EQ(pc.lookupCalls, lookupsForOneMatch);
   EXPECT_EQ(pc.listCalls, 1);
 }
 
@@ -131,12 +131,12 @@ TEST_F(FileTest, LengthIsCheckedBeforeTheNameIsCutAtAZeroByte) {
   pc.AddFile(longest);
   EXPECT_EQ(Exists(longest), kTrue);
 
-  pc.pathKindCalls = 0;
+  pc.lookupCalls = 0;
   pc.listCalls = 0;
   EXPECT_EQ(Exists(longest + std::string(1, '\0')), kFalse);  // 65 characters
   EXPECT_EQ(Exists(longest + "A"), kFalse);
   EXPECT_EQ(Exists(""), kFalse);
-  EXPECT_EQ(pc.pathKindCalls, 0);
+  EXPECT_EQ(pc.lookupCalls, 0);
   EXPECT_EQ(pc.listCalls, 0);
 }
 

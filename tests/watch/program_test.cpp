@@ -154,7 +154,7 @@ TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
   EXPECT_EQ(RunProgram(pc, "/F:" + std::string(77, 'A')), 255);
   EXPECT_EQ(pc.output.find("\r\nIllegal function call in module TOLVAR   at address "), 0u);
   EXPECT_NE(pc.output.find("Hit any key to return to system"), std::string::npos);
-  EXPECT_EQ(pc.pathKindCalls, 0);
+  EXPECT_EQ(pc.lookupCalls, 0);
 }
 
 TEST(Program, RunTimeErrorsEndWith255AndTheirReport) {

@@ -216,6 +216,19 @@ bool HostPlatform::ListDirectory(const std::string& path,
   return HostListDirectory(path, visit);
 }
 
+PathStatus HostPlatform::StatusOf(const std::string& path) {
+  return HostPathStatus(path, remoteDevices_);
+}
+FileTime HostPlatform::FileClock() { return HostFileClock(); }
+
+// --- Host settings -------------------------------------------------------------------
+
+std::optional<std::string> HostPlatform::HostSetting(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 // --- Standard handles ----------------------------------------------------------------
 
 bool HostPlatform::InputIsConsole() { return inputIsConsole_; }

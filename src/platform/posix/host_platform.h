@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/host_files.h"
 #include "platform/posix/host_terminal.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/platform.h"
@@ -54,6 +55,9 @@ class HostPlatform : public Platform {
   EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
+  PathStatus StatusOf(const std::string& path) override;
+  FileTime FileClock() override;
+  std::optional<std::string> HostSetting(const std::string& name) override;
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   int ReadInputByte() override;
@@ -91,6 +95,7 @@ class HostPlatform : public Platform {
   unsigned statusReads_ = 0;
   std::vector<KeyCell> typeAhead_;
   std::optional<std::uint8_t> exitHook_;
+  RemoteDevices remoteDevices_;
 };
 
 }  // namespace tolvar

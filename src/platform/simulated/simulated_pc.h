@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/simulated/simulated_file_tree.h"
 
 namespace tolvar {
 
@@ -82,13 +83,29 @@ class SimulatedPc : public Platform {
   int disableCount = 0;
   int storesWithInterruptsDisabled = 0;
 
-  // Files: host-style relative paths ("sub/Report.txt").
-  std::map<std::string, EntryKind> files;
+  // Files: host-style relative paths ("sub/Report.txt"); "" is the top
+  // directory. Making, removing or renaming an entry stamps its directory's
+  // times with the file clock, as a real file system does; setting an entry
+  // in `files` directly stamps nothing.
+  SimulatedTree files;
   std::vector<std::string> unreadableDirectories;
-  int pathKindCalls = 0;
+  int lookupCalls = 0;  // PathKind and StatusOf
   int listCalls = 0;
-  void AddFile(const std::string& path) { files[path] = EntryKind::kFile; }
-  void AddDirectory(const std::string& path) { files[path] = EntryKind::kDirectory; }
+  std::vector<std::string> listedPaths;  // every ListDirectory, as asked
+  // File times are stamped in steps of this many nanoseconds (a kernel
+  // tick, FAT's 2 s), truncated as a coarse clock is.
+  std::int64_t fileTimeStep = 1;
+  void AddFile(const std::string& path, std::uint64_t size = 0);
+  void AddDirectory(const std::string& path);
+  void AddLink(const std::string& path, const std::string& target);
+  void RemoveEntry(const std::string& path);  // with everything below it
+  void Rename(const std::string& from, const std::string& to);
+  // Rewrites a file's contents: new size, new modification and change times.
+  void WriteFile(const std::string& path, std::uint64_t size);
+  FileTime FileStamp();  // the file clock now, in steps of fileTimeStep
+
+  // Host settings (environment variables)
+  std::map<std::string, std::string> hostSettings;
 
   // Standard handles
   bool inputIsConsole = true;
@@ -147,6 +164,9 @@ class SimulatedPc : public Platform {
   EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
+  PathStatus StatusOf(const std::string& path) override;
+  FileTime FileClock() override;
+  std::optional<std::string> HostSetting(const std::string& name) override;
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   int ReadInputByte() override;
@@ -165,6 +185,9 @@ class SimulatedPc : public Platform {
  private:
   void Spend();
   void RunDueEvents();
+  void StampDirectoryOf(const std::string& path);
+
+  std::uint64_t nextInode_ = 2;
 
   std::multimap<std::uint64_t, std::function<void()>> events_;
   std::int64_t wallOffsetHundredths_ = 0;  // wall clock minus (wallStart + now)
