@@ -58,7 +58,7 @@ WaitResult Watch::PollForFile() {
   const Text name = TrimRight(settings_.WatchFile);
   do {
     WriteStatusLine();
-    result.FileFound = FileExists(runtime_.platform, name);
+    result.FileFound = fileFinder_.FileExists(name);
     if (result.FileFound != kFalse) break;
     PauseInterval();
     if (TextLength(ReadKey(runtime_.platform, runtime_.strings, runtime_.ending)) != 0) {

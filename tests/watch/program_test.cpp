@@ -68,6 +68,37 @@ TEST(Program, AFilePresentAtStartIsFoundWithoutAPause) {
   EXPECT_TRUE(pc.WaitingKeys().empty());
 }
 
+TEST(Program, WithSettlingAFileStillBeingWrittenIsNotTakenYet) {
+  struct Case {
+    const char* settle;  // nullptr: not set
+    std::uint64_t foundAfter;  // seconds; the upload grows until 40 s
+  };
+  const Case cases[] = {
+      {nullptr, 20},  // found as soon as its name appears
+      {"0", 20},
+      // Seen unchanged from the test at about 40 s on; tests come every
+      // 180 ticks, just under 10 s, so 20 s have passed only at about 70 s.
+      {"15", 60},
+      {"20", 70},
+      {"25", 70},
+      {"30", 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settle == nullptr ? "(not set)" : c.settle);
+    SimulatedPc pc;
+    if (c.settle != nullptr) pc.hostSettings["TOLVAR_SETTLE"] = c.settle;
+    pc.ScheduleAt(15 * kSecond, [&] { pc.AddFile("UPLOAD.BIN", 1000); });
+    for (std::uint64_t at = 25; at <= 35; at += 10) {
+      pc.ScheduleAt(at * kSecond, [&pc, at] { pc.WriteFile("UPLOAD.BIN", at * 1000); });
+    }
+    EXPECT_EQ(RunProgram(pc, "/F:UPLOAD.BIN /R:PROCESS /D:10"), 3);
+    EXPECT_EQ(pc.WaitingKeys(), KeysOf("PROCESS\r"));
+    // Tests run just under every 10 s (180 ticks) after the start-up.
+    EXPECT_GT(pc.now, (c.foundAfter - 10) * kSecond);
+    EXPECT_LT(pc.now, (c.foundAfter + 1) * kSecond);
+  }
+}
+
 TEST(Program, TheTypicalRunFindsTheFileAndLeavesItsCommand) {
   SimulatedPc pc;
   pc.ScheduleAt(60 * kSecond, [&] { pc.AddFile("REPORT.TXT"); });
