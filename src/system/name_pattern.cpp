@@ -21,11 +21,23 @@ char32_t NextCharacterFolded(std::string_view text, std::size_t& position) {
 
 using ReadFolded = char32_t (*)(std::string_view, std::size_t&);
 
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// ASCII names, the common case, take the byte reader: it folds A to Z as
+// the character reader does, without decoding or the folding table.
 ReadFolded ReaderFor(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return NextByteFolded;
   return IsValidUtf8(a) && IsValidUtf8(b) ? NextCharacterFolded : NextByteFolded;
 }
 
 bool SameName(std::string_view a, std::string_view b, ReadFolded read) {
+  // Byte by byte, names of different lengths never match.
+  if (read == NextByteFolded && a.size() != b.size()) return false;
   std::size_t i = 0;
   std::size_t k = 0;
   while (i < a.size() && k < b.size()) {
