@@ -70,7 +70,7 @@ class HostPlatform : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(std::uint8_t level) override;
+  void InstallExitHook(const std::uint8_t* recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:
@@ -94,7 +94,7 @@ class HostPlatform : public Platform {
   bool breakChecking_ = true;
   unsigned statusReads_ = 0;
   std::vector<KeyCell> typeAhead_;
-  std::optional<std::uint8_t> exitHook_;
+  const std::uint8_t* exitHook_ = nullptr;
   RemoteDevices remoteDevices_;
 };
 
