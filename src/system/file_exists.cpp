@@ -26,7 +26,10 @@ std::string JoinHostPath(const std::string& directory, std::string_view entry) {
 // The name's own spelling is tried first in one lookup; only when that
 // finds no file are directories read to find other spellings. A directory
 // reached again at the same part of the name (links that lead back) is not
-// searched again: what it gave the first time, it gives again.
+// searched again: what it gave the first time, it gives again. Reached at
+// another part, it is searched from the reading the memory already holds,
+// so however links loop, a test reads each directory once and walks each
+// (directory, part) pair once.
 class FileSearch {
  public:
   FileSearch(Platform& platform, const DosPath& name, DirectoryMemory& memory,
