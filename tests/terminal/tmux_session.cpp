@@ -80,7 +80,7 @@ TmuxSession::TmuxSession(Options options)
     : options_(std::move(options)), socket_(UniqueSocketName()) {
   std::string shell = "env -i PATH=" + ShellQuoted(FromEnvironment("PATH", "/usr/bin:/bin")) +
                       " HOME=" + ShellQuoted(FromEnvironment("HOME", "/tmp")) +
-                      " TERM=xterm-256color PS1='$ '";
+                      " TERM=xterm-256color LANG=C.UTF-8 PS1='$ '";
   for (const std::string& setting : options_.environment) shell += " " + ShellQuoted(setting);
   shell += " /bin/sh";
   Tmux({"new-session", "-d", "-s", kSessionName, "-x", std::to_string(options_.columns), "-y",
