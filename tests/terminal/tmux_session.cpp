@@ -104,6 +104,21 @@ void TmuxSession::Press(std::string_view key) {
   Tmux({"send-keys", "-t", kSessionName, std::string(key)});
 }
 
+void TmuxSession::SendBytes(std::string_view bytes) {
+  std::vector<std::string> command = {"send-keys", "-t", kSessionName, "-H"};
+  for (unsigned char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    command.emplace_back(hex);
+  }
+  Tmux(command);
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
+}
+
 void TmuxSession::Run(std::string_view commandLine) {
   Type(commandLine);
   Press("Enter");

@@ -56,6 +56,10 @@ class TmuxSession {
   void Type(std::string_view text);
   // Presses one key by its tmux name.
   void Press(std::string_view key);
+  // Sends these bytes as the terminal's input, whatever they are.
+  void SendBytes(std::string_view bytes);
+  // Gives the pane a new size, as a user resizing the terminal does.
+  void Resize(int columns, int rows);
   // Types a command line and presses Enter.
   void Run(std::string_view commandLine);
   // Runs `command` followed by an echo of its exit status and waits for that
