@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -68,6 +69,16 @@ bool IsCursorReport(std::string_view parameters, char final) {
     if (i != separator && !std::isdigit(static_cast<unsigned char>(parameters[i]))) return false;
   }
   return true;
+}
+
+// The first parameter; any number too large for a key is as good as 9999.
+int LeadingNumber(std::string_view parameters) {
+  int number = 0;
+  for (char c : parameters) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    number = std::min(number * 10 + (c - '0'), 9999);
+  }
+  return number;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -165,7 +176,7 @@ std::size_t KeyDecoder::DecodeControlSequence() {
     ++cursorReports_;
     return at + 1;
   }
-  const int number = parameters.empty() ? 0 : std::atoi(std::string(parameters).c_str());
+  const int number = LeadingNumber(parameters);
   std::uint8_t scan = 0;
   if (final == '~') {
     scan = ScanOfTildeNumber(number);
