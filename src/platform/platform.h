@@ -147,6 +147,9 @@ class Platform {
   virtual bool OutputIsConsole() = 0;
   // One byte of redirected standard input, kNoInputWaiting or kEndOfInput.
   virtual int ReadInputByte() = 0;
+  // Bytes to standard output. When it is the console they are written as
+  // DOS's console device writes them (WriteThroughConsoleDevice): into the
+  // screen at the hardware cursor, each character in the colours of its cell.
   virtual void WriteOutput(std::string_view bytes) = 0;
   virtual void Bell() = 0;
 
@@ -165,9 +168,11 @@ class Platform {
   virtual void HideMouseCursor() = 0;
 
   // --- Ending -----------------------------------------------------------------
-  // From the first call on, every Terminate ends with this level instead of
-  // its own code; a later call replaces the level.
-  virtual void InstallExitHook(std::uint8_t level) = 0;
+  // From this call on, every Terminate ends with the level that
+  // `recordedLevel` points to at that moment instead of its own code. The
+  // level stays with its owner, who keeps it alive to the end and changes it
+  // without installing again; one call is enough.
+  virtual void InstallExitHook(const std::uint8_t* recordedLevel) = 0;
   // Ends the process; the screen is shown and the terminal given back first.
   [[noreturn]] virtual void Terminate(int code) = 0;
 };

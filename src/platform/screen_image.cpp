@@ -4,7 +4,9 @@ namespace tolvar {
 
 void ScreenImage::Write(std::uint16_t offset, std::uint8_t value) {
   segment_[offset] = value;
-  if (offset < kImageCells * 2) written_.set(offset / 2);
+  if (offset >= kImageCells * 2) return;
+  written_.set(offset / 2);
+  if (offset % 2 == 1) attributeWritten_.set(offset / 2);
 }
 
 std::uint8_t ScreenImage::CharAt(int row, int column) const {
@@ -28,6 +30,7 @@ void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute
       segment_[to * 2] = segment_[from * 2];
       segment_[to * 2 + 1] = segment_[from * 2 + 1];
       written_[to] = written_[from];
+      attributeWritten_[to] = attributeWritten_[from];
     }
   }
   for (int column = 1; column <= kImageColumns; ++column) {
@@ -35,6 +38,7 @@ void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute
     segment_[cell * 2] = ' ';
     segment_[cell * 2 + 1] = fillAttribute;
     written_.set(cell);
+    attributeWritten_.set(cell);
   }
 }
 

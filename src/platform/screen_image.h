@@ -1,6 +1,7 @@
 // The host's screen segment: 64 KiB that every screen write lands in, and a
 // note of which of the visible 80 x 25 cells the program has written, so that
-// the terminal shows those cells and leaves every other one as it was.
+// the terminal shows those cells and leaves every other one as it was, and of
+// which of them got an attribute of their own.
 #pragma once
 
 #include <array>
@@ -22,6 +23,11 @@ class ScreenImage {
   std::uint8_t CharAt(int row, int column) const;
   std::uint8_t AttributeAt(int row, int column) const;
   bool Written(int row, int column) const { return written_[CellIndex(row, column)]; }
+  // False for a cell whose character was written but never its attribute:
+  // the colours there are the terminal's own, which nobody can ask.
+  bool AttributeWritten(int row, int column) const {
+    return attributeWritten_[CellIndex(row, column)];
+  }
 
   // Rows topRow..bottomRow move up by one; the freed bottom row becomes
   // blanks in fillAttribute, written like any other store.
@@ -32,6 +38,7 @@ class ScreenImage {
  private:
   std::array<std::uint8_t, 65536> segment_{};
   std::bitset<kImageCells> written_;
+  std::bitset<kImageCells> attributeWritten_;
 };
 
 }  // namespace tolvar

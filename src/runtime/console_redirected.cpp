@@ -17,10 +17,12 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 void Console::PrintToOutput(std::string_view bytes) {
   std::string out;
-  // The column is one past the characters written since the last line end,
-  // as on the screen, so a text that fits the rest of the line stays on it.
-  const int room = width_ - outputColumn_;
-  if (std::cmp_greater(bytes.size(), room) && outputColumn_ != 0) {
+  // The column is the count of characters written since the last line end,
+  // so the room is one more than on the screen; scripts that parse the log
+  // rely on exactly this rule. Column 1 keeps its text on the line, and so
+  // does a line still empty: a line end there would only add an empty line.
+  const int room = width_ - outputColumn_ + 1;
+  if (std::cmp_greater(bytes.size(), room) && outputColumn_ > 1) {
     out += kLineEnd;
     outputColumn_ = 0;
   }

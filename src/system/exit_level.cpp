@@ -6,9 +6,11 @@ ExitLevel::ExitLevel(Platform& platform) : platform_(platform) {}
 
 void ExitLevel::ExitWithLevel(Int16 level) {
   level_ = LowByte(level);
+  if (installed_) return;
   installed_ = true;
-  // The platform keeps one hook; handing it the level again replaces the old one.
-  platform_.InstallExitHook(level_);
+  // The hook reads the level kept here when the program ends, so later calls
+  // only replace the level.
+  platform_.InstallExitHook(&level_);
 }
 
 }  // namespace tolvar

@@ -11,8 +11,12 @@ namespace tolvar {
 class ExitLevel {
  public:
   explicit ExitLevel(Platform& platform);
+  // The installed hook keeps reading the level here: the object stays put.
+  ExitLevel(const ExitLevel&) = delete;
+  ExitLevel& operator=(const ExitLevel&) = delete;
 
-  // Records the low 8 bits of the level and returns.
+  // Records the low 8 bits of the level, installs the exit hook on the first
+  // call only, and returns.
   void ExitWithLevel(Int16 level);
 
   std::uint8_t RecordedLevel() const { return level_; }

@@ -62,6 +62,8 @@ TEST_F(ConsoleStart, TextOnRow25AtStartGoesToTheFreedRow24) {
 
 TEST_F(ConsoleStart, AFailingFirstOperationDoesNotScroll) {
   pc.cursor = {25, 1};
+  // On the console the report's own line ends would scroll the view.
+  pc.outputIsConsole = false;
   Start();
   ExpectIllegalFunctionCall([&] { console().Locate(26, 1); });
   EXPECT_EQ(pc.scrolls, 0);
@@ -163,7 +165,8 @@ TEST_F(ConsoleLocate, PlacesOutsideTheScreenStopAndMoveNothing) {
     ExpectIllegalFunctionCall([&] { console().Locate(c.row, c.column); });
     EXPECT_EQ(console().CursorRow(), 9);
     EXPECT_EQ(console().CursorColumn(), 22);
-    EXPECT_EQ(pc.cursor, (CursorPosition{9, 22}));
+    // The report starts at the hardware cursor, which had not moved.
+    EXPECT_EQ(pc.RowText(10).substr(0, 21), "Illegal function call");
   }
 }
 
@@ -174,7 +177,10 @@ TEST_F(ConsoleLocate, ColumnsFollowTheWidthOfA40ColumnMode) {
   console().Locate(3, 40);
   EXPECT_EQ(pc.cursor, (CursorPosition{3, 40}));
   ExpectIllegalFunctionCall([&] { console().Locate(3, 41); });
-  EXPECT_EQ(pc.cursor, (CursorPosition{3, 40}));
+  EXPECT_EQ(console().CursorColumn(), 40);
+  // The report line runs past the 40 columns into the next row.
+  EXPECT_EQ(pc.RowText(4), "Illegal function call in module TOLVAR  ");
+  EXPECT_EQ(pc.RowText(5).substr(0, 12), " at address ");
 }
 
 TEST_F(ConsoleLocate, CancelsAPendingWrap) {

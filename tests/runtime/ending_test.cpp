@@ -38,7 +38,8 @@ TEST(NormalEnd, GivesBackBreakCheckingAndTheCursorShapeAndEndsWithZero) {
 TEST(NormalEnd, TheRecordedLevelReplacesTheCode) {
   SimulatedPc pc;
   Runtime rt(pc);
-  pc.InstallExitHook(3);
+  const std::uint8_t level = 3;
+  pc.InstallExitHook(&level);
   EXPECT_EQ(RunToExit(pc, [&] { rt.console.NormalEnd(); }), 3);
 }
 

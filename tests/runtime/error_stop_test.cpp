@@ -138,8 +138,16 @@ TEST(ErrorStopEnd, GivesBackTheStartStateAndKeepsTheScreen) {
   EXPECT_EQ(RunToExit(pc, [&] { rt.console.SetColors(std::nullopt); }), 255);
   EXPECT_TRUE(pc.breakChecking);
   EXPECT_EQ(pc.cursorShape, 0x0607);
-  EXPECT_EQ(pc.segment, screen);
-  EXPECT_EQ(pc.cursor, (CursorPosition{5, 6}));
+  // The report changed characters below the drawn line and nothing else.
+  for (std::size_t offset = 0; offset < screen.size(); ++offset) {
+    const bool reportCharacter = offset % 2 == 0 && offset >= 5 * 160 && offset < 8 * 160;
+    if (!reportCharacter) {
+      ASSERT_EQ(pc.segment[offset], screen[offset]) << offset;
+    }
+  }
+  EXPECT_EQ(pc.RowText(5).substr(0, 5), "drawn");
+  EXPECT_EQ(pc.RowText(8).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(pc.cursor, (CursorPosition{9, 1}));
   EXPECT_TRUE(pc.modeSets.empty());
   EXPECT_EQ(pc.scrolls, 0);
   EXPECT_EQ(rt.console.CurrentAttribute(), 0x1E);

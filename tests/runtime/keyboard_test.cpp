@@ -88,7 +88,8 @@ TEST_F(RedirectedInput, ItsEndEndsTheProgramNormally) {
 }
 
 TEST_F(RedirectedInput, AnEmptyInputEndsAtTheFirstCallWithTheRecordedLevel) {
-  m.pc.InstallExitHook(3);
+  const std::uint8_t level = 3;
+  m.pc.InstallExitHook(&level);
   EXPECT_EQ(RunToExit(m.pc, [&] { Read(); }), 3);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
@@ -42,7 +44,8 @@ TEST_F(ExitWithLevel, ReturnsToItsCallerWithoutEnding) {
 
 TEST_F(ExitWithLevel, NothingIsInstalledBeforeTheFirstCall) {
   EXPECT_FALSE(exitLevel.Installed());
-  EXPECT_FALSE(pc.exitHook.has_value());
+  EXPECT_EQ(pc.exitHook, nullptr);
+  EXPECT_EQ(pc.exitHookInstalls, 0);
   EXPECT_EQ(RunToExit(pc, [&] { ending.NormalEnd(); }), 0);
 }
 
@@ -52,8 +55,31 @@ TEST_F(ExitWithLevel, TheLastLevelGivenWins) {
   exitLevel.ExitWithLevel(2);
   EXPECT_TRUE(exitLevel.Installed());
   EXPECT_EQ(exitLevel.RecordedLevel(), 2);
-  EXPECT_EQ(pc.exitHook, 2);
+  ASSERT_NE(pc.exitHook, nullptr);
+  EXPECT_EQ(*pc.exitHook, 2);
   EXPECT_EQ(RunToExit(pc, [&] { ending.NormalEnd(); }), 2);
+}
+
+TEST_F(ExitWithLevel, TheHookIsInstalledOnceHoweverOftenALevelIsGiven) {
+  struct Case {
+    std::vector<Int16> levels;
+    int status;
+  };
+  const Case cases[] = {
+      {{3}, 3}, {{1, 2}, 2}, {{2, 1}, 1}, {{4, 0}, 0}, {{3, 256}, 0}, {{1, 2, 3, -1}, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.levels.size() << " calls, last " << c.levels.back());
+    SimulatedPc machine;
+    Ending end(machine);
+    ExitLevel level(machine);
+    for (const Int16 each : c.levels) {
+      level.ExitWithLevel(each);
+      EXPECT_EQ(machine.exitHookInstalls, 1);
+    }
+    EXPECT_EQ(RunToExit(machine, [&] { end.NormalEnd(); }), c.status);
+    EXPECT_EQ(machine.exitHookInstalls, 1);
+  }
 }
 
 TEST_F(ExitWithLevel, AnErrorStopAfterItEndsWithTheLevelToo) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -117,6 +118,40 @@ TEST_F(ProgramInTerminal, ARunTimeErrorReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
 }
 
+// The report starts at the console cursor below the interval line, and every
+// character keeps the colours of its cell: the terminal's own left of the
+// shadow, blue on black over it, yellow on cyan inside the window.
+TEST_F(ProgramInTerminal, TheReportAndThePromptShowInTheColoursAlreadyOnTheScreen) {
+  tmux_.Run("checked $t /F:" + std::string(77, 'A'));
+  ASSERT_TRUE(tmux_.WaitForText("Hit any key to return to system")) << tmux_.Screen();
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(Columns(rows[11], 1, 52), "Illegal function call in module TOLVAR   at address ")
+      << tmux_.Screen();
+  EXPECT_EQ(Columns(rows[13], 1, 31), "Hit any key to return to system");
+  // Past the report the frame stays as drawn.
+  EXPECT_EQ(Columns(rows[11], 72, 72), "║");
+  std::istringstream coloured(tmux_.ScreenWithColours());
+  std::vector<std::string> colouredRows;
+  for (std::string line; std::getline(coloured, line);) colouredRows.push_back(line);
+  ASSERT_GE(colouredRows.size(), 14u);
+  struct Cell {
+    int column;
+    int foreground;
+    int background;
+  };
+  for (const int row : {11, 13}) {
+    for (const Cell& cell : {Cell{1, 39, 49}, Cell{5, 39, 49}, Cell{6, 34, 40}, Cell{7, 34, 40},
+                             Cell{8, 93, 46}, Cell{30, 93, 46}}) {
+      const CellColours colours = ColoursAt(colouredRows[row], cell.column);
+      EXPECT_EQ(colours.foreground, cell.foreground) << "row " << row + 1 << " column " << cell.column;
+      EXPECT_EQ(colours.background, cell.background) << "row " << row + 1 << " column " << cell.column;
+    }
+  }
+  EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
+  // The shell carries on at the line below the prompt.
+  EXPECT_EQ(Columns(tmux_.Rows()[14], 1, 18), "tty=same exit=255 ");
+}
+
 TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
   // An empty input ends the program at the first key check, window left standing.
   ASSERT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 </dev/null"), 0);
@@ -219,6 +254,37 @@ TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
     EXPECT_NE(text.str().find("Free Memory -"), std::string::npos);
     EXPECT_NE(text.str().find("Testing every 1 seconds for file -"), std::string::npos);
     EXPECT_EQ(text.str().find('\x1b'), std::string::npos) << text.str();
+  }
+  fs::remove_all(dir);
+}
+
+// A log that scripts parse: after the 35 characters of the interval line and
+// the name, the 34-character status line stays on the line while it fits the
+// 80 - characters + 1 left, and only then starts a line of its own.
+TEST(ProgramWithoutTerminal, RedirectedOutputStartsANewLineOnlyWhenTheTextDoesNotFit) {
+  char pattern[] = "/tmp/tolvar-redirected-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  struct Case {
+    std::string name;
+    bool lineEnd;
+  };
+  for (const Case& c : {Case{"abcdefghijkl", false}, Case{"abcdefghijklm", true}}) {
+    std::ofstream(dir / c.name) << "x";
+    const std::string command = "cd " + ShellQuoted(dir.string()) + " && setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:" + c.name +
+                                " </dev/null >out.txt 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
+    std::ifstream out(dir / "out.txt", std::ios::binary);
+    std::stringstream text;
+    text << out.rdbuf();
+    const std::regex tail("\r\nTesting every 30 seconds for file -" + c.name +
+                          (c.lineEnd ? "\r\n" : "") +
+                          "[0-9]{2}-[0-9]{2}-[0-9]{4} {16}[0-9]{2}:[0-9]{2}:[0-9]{2}$");
+    EXPECT_TRUE(std::regex_search(text.str(), tail)) << c.name << "\n" << text.str();
+    fs::remove(dir / c.name);
   }
   fs::remove_all(dir);
 }

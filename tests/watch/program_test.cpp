@@ -119,6 +119,34 @@ TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
   }
 }
 
+// A PC whose wall clock reads exactly 09:00:00.00 when the program first asks
+// for it, which is when "/M:" notes the start of the wait.
+class WaitStartsOnTheSecond : public SimulatedPc {
+ public:
+  WallTime LocalTime() override {
+    if (!started_) {
+      started_ = true;
+      SetWallTime({2026, 12, 22, 9, 0, 0, 0});
+    }
+    return SimulatedPc::LocalTime();
+  }
+
+ private:
+  bool started_ = false;
+};
+
+// A pause of 61 x 18 ticks lasts 60.3 seconds: the first check finds exactly
+// 60 whole seconds, which is not more than one minute, so only the second
+// check ends the wait.
+TEST(Program, ExactlyTheLimitInWholeSecondsDoesNotEndTheWait) {
+  WaitStartsOnTheSecond pc;
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /M:1 /D:61"), 2);
+  // Two pauses after the start of the wait: 09:02:00.6, not 09:01:00.3.
+  const WallTime end = pc.LocalTime();
+  EXPECT_EQ(end.minute, 2);
+  EXPECT_EQ(end.second, 0);
+}
+
 TEST(Program, TheTimeLimitHoldsAcrossMidnight) {
   SimulatedPc pc;
   pc.wallStart = {2026, 12, 31, 23, 59, 40, 0};
@@ -179,6 +207,29 @@ TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
   EXPECT_EQ(pc.output.find("\r\nIllegal function call in module TOLVAR   at address "), 0u);
   EXPECT_NE(pc.output.find("Hit any key to return to system"), std::string::npos);
   EXPECT_EQ(pc.pathKindCalls, 0);
+}
+
+// The report and the prompt start at the console cursor, below the interval
+// line, and show in the colours already there: the window's yellow on cyan,
+// the shadow's blue on black beside it, the untouched screen left of that.
+TEST(Program, TheReportShowsOnTheScreenInTheColoursAlreadyThere) {
+  SimulatedPc pc;
+  EXPECT_EQ(RunProgram(pc, "/F:" + std::string(77, 'A')), 255);
+  const std::string report = "Illegal function call in module TOLVAR   at address ";
+  const std::string prompt = "Hit any key to return to system";
+  EXPECT_EQ(TextAt(pc, 12, 1, static_cast<int>(report.size())), report);
+  EXPECT_EQ(TextAt(pc, 14, 1, static_cast<int>(prompt.size())), prompt);
+  for (const int row : {12, 14}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(pc.AttributeAt(row, 5), 0x00);
+    EXPECT_EQ(pc.AttributeAt(row, 6), 0x01);
+    EXPECT_EQ(pc.AttributeAt(row, 7), 0x01);
+    EXPECT_EQ(pc.AttributeAt(row, 8), 0x3E);
+    EXPECT_EQ(pc.AttributeAt(row, 31), 0x3E);
+  }
+  // The frame's right edge beyond the report line is left as drawn.
+  EXPECT_EQ(pc.CharAt(12, 72), 186);
+  EXPECT_EQ(pc.cursor, (CursorPosition{15, 1}));
 }
 
 TEST(Program, RunTimeErrorsEndWith255AndTheirReport) {

@@ -13,6 +13,7 @@ TEST(Clamp, LowIsTestedFirst) {
       {33, 8, 40, 33},  {10, 12, 11, 12},  // low above high: below low gives low
       {13, 12, 11, 11},                    // and anything else high
       {12, 12, 11, 11}, {-32768, -32767, 32767, -32767},
+      {12, 13, 11, 13},  // between high and a low two above it: low, since low is tested first
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Clamp(c.value, c.low, c.high), c.result) << c.value << " " << c.low << " " << c.high;

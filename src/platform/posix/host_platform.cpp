@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/console_device.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
 #include "platform/posix/host_files.h"
@@ -304,10 +305,14 @@ int HostPlatform::ReadInputByte() {
 }
 
 void HostPlatform::WriteOutput(std::string_view bytes) {
-  const bool toTerminal = outputIsConsole_ && painter_ && terminal_.InUse();
-  if (toTerminal) Paint();
+  // On the terminal the bytes join the screen image, in the colours of the
+  // cells they land on; with nothing painted they go out as they are, so
+  // they are not lost.
+  if (outputIsConsole_ && painter_ && terminal_.InUse()) {
+    WriteThroughConsoleDevice(*this, bytes);
+    return;
+  }
   WriteAll(STDOUT_FILENO, bytes);
-  if (toTerminal) painter_->OutputMovedCursor();
 }
 
 void HostPlatform::Bell() {
@@ -328,7 +333,9 @@ void HostPlatform::HideMouseCursor() {}
 
 // --- Ending ----------------------------------------------------------------------------
 
-void HostPlatform::InstallExitHook(std::uint8_t level) { exitHook_ = level; }
+void HostPlatform::InstallExitHook(const std::uint8_t* recordedLevel) {
+  exitHook_ = recordedLevel;
+}
 
 // A terminal belongs to one session and a session has one controlling
 // terminal: standard input is that terminal when its session is ours.
@@ -352,7 +359,7 @@ void HostPlatform::Terminate(int code) {
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
   }
-  std::exit(exitHook_ ? *exitHook_ : (code & 0xFF));
+  std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {

@@ -67,7 +67,7 @@ class HostPlatform : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(std::uint8_t level) override;
+  void InstallExitHook(const std::uint8_t* recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:
@@ -100,7 +100,7 @@ class HostPlatform : public Platform {
   bool breakChecking_ = true;
   unsigned statusReads_ = 0;
   std::vector<KeyCell> typeAhead_;
-  std::optional<std::uint8_t> exitHook_;
+  const std::uint8_t* exitHook_ = nullptr;
   int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told
 };
 

@@ -31,8 +31,14 @@ void AppendCursorAddress(int row, int column, std::string& out) {
   out += 'H';
 }
 
+// Character in bits 0 to 7, attribute in bits 8 to 15, or kTerminalColors
+// in their place when the cell never got an attribute of its own.
+constexpr int kTerminalColors = 0x100;
+
 int CellValue(const ScreenImage& image, int row, int column) {
-  return image.CharAt(row, column) | image.AttributeAt(row, column) << 8;
+  const int attribute =
+      image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : kTerminalColors;
+  return image.CharAt(row, column) | attribute << 8;
 }
 
 }  // namespace
@@ -101,7 +107,8 @@ void TerminalPainter::PaintCell(const ScreenImage& image, int row, int column, s
   MoveTo({topRow_ + row - 1, column}, cells);
   const int attribute = value >> 8;
   if (attribute != currentAttribute_) {
-    cells += SgrForAttribute(static_cast<std::uint8_t>(attribute));
+    cells += attribute == kTerminalColors ? std::string(kResetColors)
+                                          : SgrForAttribute(static_cast<std::uint8_t>(attribute));
     currentAttribute_ = attribute;
   }
   AppendGlyph(static_cast<std::uint8_t>(value & 0xFF), cells);

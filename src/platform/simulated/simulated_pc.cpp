@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/console_device.h"
+
 namespace tolvar {
 namespace {
 
@@ -385,7 +387,10 @@ int SimulatedPc::ReadInputByte() {
   return inputStaysOpen ? kNoInputWaiting : kEndOfInput;
 }
 
-void SimulatedPc::WriteOutput(std::string_view bytes) { output.append(bytes); }
+void SimulatedPc::WriteOutput(std::string_view bytes) {
+  output.append(bytes);
+  if (outputIsConsole) WriteThroughConsoleDevice(*this, bytes);
+}
 void SimulatedPc::Bell() { ++bells; }
 
 bool SimulatedPc::BreakChecking() { return breakChecking; }
@@ -397,13 +402,13 @@ int SimulatedPc::ResetMouseDriver() { return mouseResetAnswer; }
 void SimulatedPc::ShowMouseCursor() { ++mouseShows; }
 void SimulatedPc::HideMouseCursor() { ++mouseHides; }
 
-void SimulatedPc::InstallExitHook(std::uint8_t level) {
+void SimulatedPc::InstallExitHook(const std::uint8_t* recordedLevel) {
   ++exitHookInstalls;
-  exitHook = level;
+  exitHook = recordedLevel;
 }
 
 void SimulatedPc::Terminate(int code) {
-  exitStatus = exitHook ? *exitHook : (code & 0xFF);
+  exitStatus = exitHook != nullptr ? *exitHook : (code & 0xFF);
   throw SimulatedExit{*exitStatus};
 }
 

@@ -97,7 +97,9 @@ class SimulatedPc : public Platform {
   std::string input;  // redirected standard input
   std::size_t inputPosition = 0;
   bool inputStaysOpen = false;  // a pipe with nothing waiting rather than an end
-  std::string output;           // what went to standard output
+  // Every byte written to standard output; on the console they also show on
+  // the screen, at the hardware cursor in the colours already there.
+  std::string output;
   int bells = 0;
 
   bool breakChecking = true;
@@ -108,7 +110,7 @@ class SimulatedPc : public Platform {
   int mouseShows = 0;
   int mouseHides = 0;
 
-  std::optional<std::uint8_t> exitHook;
+  const std::uint8_t* exitHook = nullptr;  // the level the installed hook ends with
   int exitHookInstalls = 0;
   std::optional<int> exitStatus;  // set by Terminate
 
@@ -161,7 +163,7 @@ class SimulatedPc : public Platform {
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
-  void InstallExitHook(std::uint8_t level) override;
+  void InstallExitHook(const std::uint8_t* recordedLevel) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:

@@ -81,6 +81,19 @@ TEST_F(PainterTest, UnwrittenCellsAreNeverSent) {
   EXPECT_EQ(Paint({2, 3}), "\x1b[2;2H\x1b[0;37;40mA\x1b[0m");
 }
 
+// A character written over a cell whose attribute was never written shows in
+// the terminal's own colours: nobody knows which colours the terminal had.
+TEST_F(PainterTest, ACharacterWithoutAnAttributeShowsInTheTerminalsColours) {
+  const auto offset = static_cast<std::uint16_t>(ScreenImage::CellIndex(4, 1) * 2);
+  image.Write(offset, 'a');
+  image.Write(static_cast<std::uint16_t>(offset + 2), 'b');
+  Put(4, 3, 'c', 0x3E);
+  EXPECT_EQ(Paint({4, 4}), "\x1b[4;1H\x1b[0mab\x1b[0;93;46mc\x1b[0m");
+  // Its attribute written later, the cell is painted again in it.
+  image.Write(static_cast<std::uint16_t>(offset + 1), 0x00);
+  EXPECT_EQ(Paint({4, 4}), "\x1b[4;1H\x1b[0;30;40ma\x1b[0m\x1b[4;4H");
+}
+
 TEST_F(PainterTest, WritingTheSameValueAgainSendsNothing) {
   Put(5, 5, 'Q', 0x07);
   Paint();
@@ -96,12 +109,17 @@ TEST_F(PainterTest, CursorMoveAloneIsOneAddress) {
 
 TEST_F(PainterTest, SmallTerminalGetsNothingOutsideIt) {
   TerminalPainter small(1, 10, 40);
+  Put(1, 1, 'f', 0x07);    // the first row
   Put(5, 40, 'e', 0x07);   // the last visible column
   Put(5, 41, 'x', 0x07);   // past the right edge
+  Put(10, 2, 'r', 0x07);   // the terminal's last row
   Put(11, 1, 'y', 0x07);   // below the bottom
   Put(25, 80, 'z', 0x07);  // the far corner
   std::string out;
   small.Paint(image, {24, 70}, out);
+  EXPECT_NE(out.find("\x1b[1;1H\x1b[0;37;40mf"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[5;40He"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[10;2Hr"), std::string::npos) << out;
   EXPECT_NE(out.find('e'), std::string::npos);
   EXPECT_EQ(out.find('x'), std::string::npos);
   EXPECT_EQ(out.find('y'), std::string::npos);

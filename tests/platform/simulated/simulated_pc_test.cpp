@@ -51,7 +51,8 @@ TEST(SimulatedKeyboard, TheBiosBufferHoldsFifteenKeys) {
 TEST(SimulatedExitStatus, TheExitHookReplacesTheCode) {
   SimulatedPc pc;
   EXPECT_EQ(RunToExit(pc, [&] { pc.Terminate(0); }), 0);
-  pc.InstallExitHook(3);
+  const std::uint8_t level = 3;
+  pc.InstallExitHook(&level);
   EXPECT_EQ(RunToExit(pc, [&] { pc.Terminate(255); }), 3);
 }
 

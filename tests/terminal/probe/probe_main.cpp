@@ -90,7 +90,8 @@ void DrawFrame(Platform& platform, CursorPosition start) {
   for (char c : text) cells.push_back(static_cast<unsigned char>(c));
   cells.push_back(0x1C0D);
   platform.ReplaceTypeAhead(cells);
-  platform.InstallExitHook(3);
+  static const std::uint8_t kLevel = 3;
+  platform.InstallExitHook(&kLevel);
   ending.NormalEnd();
 }
 
