@@ -162,6 +162,28 @@ TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgai
   }
 }
 
+TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
+  tmux_.Run("clear; " + WithPidFile("pid", "/F:NEVER.TXT /D:1"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  tmux_.Run("clear; bg");
+  std::this_thread::sleep_for(1500ms);
+  // Running on in the background: it neither stops for the terminal nor
+  // paints on it, and the shell's line stays cooked.
+  tmux_.Run("clear; jobs; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
+  ASSERT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+  EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
+  EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
+  // Brought back to the foreground, it takes the terminal again.
+  tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("Tolvar 1.0")) << tmux_.Screen();
+  std::this_thread::sleep_for(300ms);
+  tmux_.Press("C-c");
+  EXPECT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+}
+
 TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWindow) {
   struct Case {
     int signal;
