@@ -115,7 +115,8 @@ TEST_F(ProgramInTerminal, AResizePaintsTheWholeWindowAgainAtOnce) {
   // Clipped at the new last column, never wrapped onto the next row.
   for (int row : {7, 11, 17}) {
     EXPECT_EQ(Trimmed(Columns(narrow[row - 1], 1, 60)), Trimmed(Columns(before[row - 1], 1, 60)))
-        << "row " << row << "\n" << tmux_.Screen();
+        << "row " << row << "\n"
+        << tmux_.Screen();
   }
   tmux_.Resize(80, 25);
   std::this_thread::sleep_for(700ms);
@@ -172,7 +173,8 @@ TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) 
   std::this_thread::sleep_for(1500ms);
   // Running on in the background: it neither stops for the terminal nor
   // paints on it, and the shell's line stays cooked.
-  tmux_.Run("clear; jobs; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
+  tmux_.Run(
+      "clear; jobs; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
   ASSERT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
   EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
   EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
@@ -189,8 +191,8 @@ TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWind
     int signal;
     const char* name;
   };
-  for (const Case& c : {Case{SIGTERM, "TERM"}, Case{SIGHUP, "HUP"}, Case{SIGINT, "INT"},
-                        Case{SIGQUIT, "QUIT"}}) {
+  for (const Case& c :
+       {Case{SIGTERM, "TERM"}, Case{SIGHUP, "HUP"}, Case{SIGINT, "INT"}, Case{SIGQUIT, "QUIT"}}) {
     const std::string pidFile = "pid-" + std::string(c.name);
     tmux_.Run("clear; checked " + WithPidFile(pidFile, "/F:NEVER.TXT /D:1"));
     const int pid = AwaitPid(pidFile);
@@ -227,9 +229,9 @@ TEST_F(ProgramInTerminal, ACommandOfAnyLengthRunsAndOneThatCannotBeDeliveredIsTo
   // Longer than a terminal's line: the shell reads the command from a script.
   const std::string padding(6000, 'x');
   const auto script = [&](const char* name, const char* delivery, const char* command) {
-    std::ofstream(fs::path(dir_) / name) << "TOLVAR_DELIVERY=" << delivery
-                                         << " \"$t\" /F:HERE.TXT '/R:" << command << " #"
-                                         << padding << "' 2>err.txt\n";
+    std::ofstream(fs::path(dir_) / name)
+        << "TOLVAR_DELIVERY=" << delivery << " \"$t\" /F:HERE.TXT '/R:" << command << " #"
+        << padding << "' 2>err.txt\n";
   };
   // Run: no limit but the program's string space.
   script("run.sh", "run", "echo long-ran >>log.txt");

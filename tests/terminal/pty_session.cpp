@@ -135,8 +135,8 @@ PyteScreen RenderWithPyte(const std::string& bytes, bool utf8, int rows, int col
       "for line in screen.display: print(line)\n"
       "print(screen.cursor.y + 1, screen.cursor.x + 1)\n";
   const std::string command = "/usr/bin/python3 -c " + ShellQuoted(script) + " " +
-                              std::to_string(rows) + " " + std::to_string(columns) + " " +
-                              pattern + (utf8 ? " utf8" : " bytes");
+                              std::to_string(rows) + " " + std::to_string(columns) + " " + pattern +
+                              (utf8 ? " utf8" : " bytes");
   if (FILE* pipe = popen(command.c_str(), "r")) {
     std::string all;
     char buffer[4096];

@@ -58,9 +58,9 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
   struct Case {
     const char* name;
     std::string tail;
-    std::string typedFirst;        // typed before the answer comes
+    std::string typedFirst;  // typed before the answer comes
     std::chrono::milliseconds late;
-    const char* fileLater;         // created 2.5 s after the start
+    const char* fileLater;  // created 2.5 s after the start
     int level;
     const char* left;
   };
@@ -119,11 +119,12 @@ std::vector<std::string> MaskDigits(std::vector<std::string> rows, int row) {
 }
 
 std::string SingleLined(std::string text) {
-  const std::pair<std::string, std::string> singles[] = {
-      {"╔", "┌"}, {"╗", "┐"}, {"╚", "└"}, {"╝", "┘"}, {"═", "─"},
-      {"║", "│"}, {"╡", "┤"}, {"╞", "├"}};
+  const std::pair<std::string, std::string> singles[] = {{"╔", "┌"}, {"╗", "┐"}, {"╚", "└"},
+                                                         {"╝", "┘"}, {"═", "─"}, {"║", "│"},
+                                                         {"╡", "┤"}, {"╞", "├"}};
   for (const auto& [from, to] : singles) {
-    for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+      text.replace(at, from.size(), to);
   }
   return text;
 }
@@ -161,7 +162,7 @@ TEST_F(ProgramOnPty, OutsideAUtf8LocaleNoByteAbove127IsSentAndTheFrameIsLineDraw
     ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
     std::vector<std::string> expected = MaskDigits(ReadFixture("terminal_waiting_screen.txt"), 9);
     for (std::string& row : expected) row = SingleLined(row);
-      const PyteScreen masked{MaskDigits(screen.rows, 9), 0, 0};
+    const PyteScreen masked{MaskDigits(screen.rows, 9), 0, 0};
     EXPECT_EQ(RowsOf(masked, 7, 18), std::vector(expected.begin() + 6, expected.begin() + 18));
   }
   // LC_ALL wins over LANG.

@@ -60,8 +60,8 @@ TEST(TerminalEnvironment, TheLocaleNamesItsCharacterSet) {
     bool utf8;
   };
   const Case cases[] = {
-      {"", "C.UTF-8", true},  {"", "C", false},          {"", "en_US.ISO-8859-1", false},
-      {"C", "C.UTF-8", false}, {"C.UTF-8", "C", true},   {"", "xx_YY.utf8", true},
+      {"", "C.UTF-8", true},   {"", "C", false},       {"", "en_US.ISO-8859-1", false},
+      {"C", "C.UTF-8", false}, {"C.UTF-8", "C", true}, {"", "xx_YY.utf8", true},
   };
   const char* savedAll = std::getenv("LC_ALL");
   const char* savedLang = std::getenv("LANG");
@@ -73,8 +73,14 @@ TEST(TerminalEnvironment, TheLocaleNamesItsCharacterSet) {
     setenv("LANG", c.lang, 1);
     EXPECT_EQ(LocaleIsUtf8(), c.utf8) << "LC_ALL=" << c.lcAll << " LANG=" << c.lang;
   }
-  if (savedAll) setenv("LC_ALL", keptAll.c_str(), 1); else unsetenv("LC_ALL");
-  if (savedLang) setenv("LANG", keptLang.c_str(), 1); else unsetenv("LANG");
+  if (savedAll)
+    setenv("LC_ALL", keptAll.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  if (savedLang)
+    setenv("LANG", keptLang.c_str(), 1);
+  else
+    unsetenv("LANG");
 }
 
 }  // namespace
