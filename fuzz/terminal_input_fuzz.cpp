@@ -3,7 +3,7 @@
 // moment the decoder is between keys, themselves split across reads. It must
 // never crash, never turn a report into a key, never make more keys than
 // bytes, and, for typed input without Escape, give every typed byte back as
-// exactly one key, in order.
+// exactly one key, in order, or as a byte handed back unread.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (auto key = decoder.Next()) keys.push_back(*key);
   };
   while (input.remaining_bytes() > 0) {
-    switch (input.ConsumeIntegralInRange(0, 3)) {
+    switch (input.ConsumeIntegralInRange(0, 4)) {
       case 0: {
         std::string bytes = input.ConsumeRandomLengthString(24);
         if (plainText) {
@@ -74,6 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
         decoder.Settle();
         break;
+      case 3: {
+        // The program ends: what it did not take goes back as it came. Typed
+        // text without sequences comes back as the keys it would have made.
+        const std::string unread = decoder.TakeUnread();
+        Require(!decoder.HasKey() && !decoder.AwaitingMore());
+        Require(unread.size() <= typed.size());
+        if (plainText) {
+          for (char c : unread) keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
+        } else {
+          typed.clear();  // counted afresh from here
+          keys.clear();
+        }
+        break;
+      }
       default:
         drain();
         break;

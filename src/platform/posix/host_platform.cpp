@@ -349,7 +349,7 @@ void HostPlatform::Terminate(int code) {
   // Keys the program did not use are the shell's; a late answer to the
   // cursor question is nobody's.
   terminal_.AwaitLateCursorReport(decoder_.CursorReports());
-  const std::string unused = terminal_.TakeUnusedInput(decoder_.TakePending());
+  const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
   const Delivery delivery =

@@ -94,6 +94,7 @@ std::optional<KeyPress> KeyDecoder::Next() {
   if (keys_.empty()) return std::nullopt;
   const KeyPress key = keys_.front();
   keys_.pop_front();
+  sources_.pop_front();
   return key;
 }
 
@@ -102,11 +103,16 @@ void KeyDecoder::Settle() { Decode(true); }
 void KeyDecoder::Clear() {
   pending_.clear();
   keys_.clear();
+  sources_.clear();
 }
 
-std::string KeyDecoder::TakePending() {
+std::string KeyDecoder::TakeUnread() {
   std::string bytes;
-  bytes.swap(pending_);
+  for (const std::string& source : sources_) bytes += source;
+  bytes += pending_;
+  keys_.clear();
+  sources_.clear();
+  pending_.clear();
   return bytes;
 }
 
@@ -119,6 +125,8 @@ void KeyDecoder::Decode(bool settled) {
     } else {
       Emit(static_cast<std::uint8_t>(pending_[0]), 0);
     }
+    // Each step makes one key or none (a report, a mouse event).
+    if (keys_.size() > sources_.size()) sources_.push_back(pending_.substr(0, used));
     pending_.erase(0, used);
   }
 }

@@ -30,8 +30,9 @@ class KeyDecoder {
   // No more bytes are coming for now: what waits becomes keys as it stands.
   void Settle();
   void Clear();
-  // The bytes of an unfinished sequence, handed back and forgotten.
-  std::string TakePending();
+  // The bytes of the keys not yet taken and of an unfinished sequence, in
+  // the order they came, handed back and forgotten.
+  std::string TakeUnread();
   // How many cursor position reports have been dropped so far.
   int CursorReports() const { return cursorReports_; }
 
@@ -45,6 +46,7 @@ class KeyDecoder {
 
   std::string pending_;
   std::deque<KeyPress> keys_;
+  std::deque<std::string> sources_;  // the bytes each key in keys_ was made of
   int cursorReports_ = 0;
 };
 

@@ -120,6 +120,17 @@ TEST(KeyDecoding, ACursorReportArrivingAByteAtATimeIsDroppedAndCounted) {
   EXPECT_EQ(decoder.CursorReports(), 1);
 }
 
+TEST(KeyDecoding, WhatWasNotTakenIsHandedBackAsTheBytesThatCame) {
+  KeyDecoder decoder;
+  decoder.Feed("ab\x1b[A\x1b[5;1Rc\x1b[1");
+  EXPECT_EQ(decoder.Next(), (KeyPress{'a', 0}));
+  // The report is nobody's; the rest comes back byte for byte.
+  EXPECT_EQ(decoder.TakeUnread(), "b\x1b[Ac\x1b[1");
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.AwaitingMore());
+  EXPECT_EQ(decoder.TakeUnread(), "");
+}
+
 TEST(KeyDecoding, ClearThrowsAwayHalfSequencesAndKeys) {
   KeyDecoder decoder;
   decoder.Feed("ab\x1b[");
