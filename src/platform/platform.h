@@ -150,6 +150,9 @@ class Platform : public FileStatusOperations {
   // since it read `seen` (a change already made counts as the first), and
   // returns the new value. A waiting program wakes once, not at every tick.
   virtual std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) = 0;
+  // As WaitTickChange, but wakes as soon as a key waits (with standard input
+  // redirected: a byte of it, or its end) and returns the tick byte then.
+  virtual std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) = 0;
   // Monotonic microseconds, for pacing; unaffected by wall-clock changes.
   virtual std::uint64_t Microseconds() = 0;
   virtual void SleepMicroseconds(std::uint64_t duration) = 0;

@@ -2,6 +2,7 @@
 // tail in, a screen and an exit level out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,13 +116,27 @@ TEST(Program, TheTypicalRunFindsTheFileAndLeavesItsCommand) {
   EXPECT_LT(pc.now, 71 * kSecond);
 }
 
-TEST(Program, AKeyEndsTheWaitAfterThePauseAndRunsNothing) {
+TEST(Program, AKeyEndsThePauseAtOnceAndRunsNothing) {
+  // Pressed before the start, during the first pause and deep into a later one.
+  for (const std::uint64_t at : {std::uint64_t{0}, 10 * kSecond, 95 * kSecond}) {
+    SCOPED_TRACE(at);
+    SimulatedPc pc;
+    pc.PressKeyAt(at, KeyPress{'q', 0});
+    EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /R:DIR /C:DIR /M:5"), 1);
+    EXPECT_TRUE(pc.WaitingKeys().empty());
+    EXPECT_EQ(TextAt(pc, 11, 22, 13), "Testing every");
+    // Seen at the moment it came (or when the first pause began), not 30 s later.
+    EXPECT_GE(pc.now, at);
+    EXPECT_LT(pc.now, std::max(at, 2 * kSecond) + kSecond / 10);
+    EXPECT_EQ(pc.inputWakes, 1);
+  }
+}
+
+TEST(Program, AKeyAndTheFileAtOnceEndWithTheKeyAsTheCheckComesFirst) {
   SimulatedPc pc;
-  pc.PressKey(KeyPress{'q', 0});
-  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /R:DIR /C:DIR /M:1"), 1);
-  EXPECT_TRUE(pc.WaitingKeys().empty());
-  EXPECT_GT(pc.now, 29 * kSecond);
-  EXPECT_LT(pc.now, 31 * kSecond);
+  pc.PressKeyAt(10 * kSecond, KeyPress{'q', 0});
+  pc.ScheduleAt(10 * kSecond, [&] { pc.AddFile("report.txt"); });
+  EXPECT_EQ(RunProgram(pc, "/F:report.txt"), 1);
 }
 
 TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
@@ -206,6 +221,15 @@ TEST(Program, ARedirectedByteEndsTheWaitAsAKey) {
   pc.inputIsConsole = false;
   pc.input = "y";
   EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 1);
+}
+
+TEST(Program, ARedirectedByteArrivingLaterEndsThePauseAtOnce) {
+  SimulatedPc pc;
+  pc.inputIsConsole = false;
+  pc.inputStaysOpen = true;
+  pc.ScheduleAt(40 * kSecond, [&] { pc.input += "y"; });
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 1);
+  EXPECT_LT(pc.now, 40 * kSecond + kSecond / 10);
 }
 
 TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {

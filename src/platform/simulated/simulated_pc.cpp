@@ -251,16 +251,42 @@ std::uint8_t SimulatedPc::TickByte() {
   return static_cast<std::uint8_t>(TickCount() & 0xFF);
 }
 
+std::uint64_t SimulatedPc::TargetBoundary(std::uint8_t seen, std::uint32_t changes) {
+  const std::uint64_t already = TickByte() != seen ? 1 : 0;
+  const std::uint64_t target = TickCount() + changes - already;
+  return (target * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+}
+
 std::uint8_t SimulatedPc::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   tickWaits += changes;
   ++tickWaitCalls;
   if (changes == 0) return TickByte();
-  const std::uint64_t already = TickByte() != seen ? 1 : 0;
-  const std::uint64_t target = TickCount() + changes - already;
   // One jump to the boundary that starts the target tick; events on the way
   // still fire in time order.
-  const std::uint64_t boundary = (target * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+  const std::uint64_t boundary = TargetBoundary(seen, changes);
   if (boundary > now) Advance(boundary - now);
+  return TickByte();
+}
+
+bool SimulatedPc::InputWaiting() {
+  if (!inputIsConsole) return inputPosition < input.size() || !inputStaysOpen;
+  return BiosWord(kHead) != BiosWord(kTail);
+}
+
+std::uint8_t SimulatedPc::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
+  tickWaits += changes;
+  ++tickWaitCalls;
+  if (changes == 0) return TickByte();
+  const std::uint64_t boundary = TargetBoundary(seen, changes);
+  // From event to event: the first that leaves input waiting ends the wait.
+  while (!InputWaiting() && !events_.empty() && events_.begin()->first < boundary) {
+    Advance(events_.begin()->first > now ? events_.begin()->first - now : 0);
+  }
+  if (InputWaiting()) {
+    if (now < boundary) ++inputWakes;
+  } else if (boundary > now) {
+    Advance(boundary - now);
+  }
   return TickByte();
 }
 

@@ -63,6 +63,7 @@ class SimulatedPc : public Platform {
   WallTime wallStart{2026, 12, 22, 9, 0, 0, 0};
   long tickWaits = 0;      // tick changes waited for
   int tickWaitCalls = 0;   // times the program went to sleep on the tick
+  int inputWakes = 0;      // waits that input ended before their last tick
   std::uint64_t TickCount() const;  // whole ticks since power-on
   // Runs `action` once virtual time reaches `at`.
   void ScheduleAt(std::uint64_t at, std::function<void()> action);
@@ -153,6 +154,7 @@ class SimulatedPc : public Platform {
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
   std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
+  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
   std::uint64_t Microseconds() override;
   void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;
@@ -190,6 +192,8 @@ class SimulatedPc : public Platform {
   void StampDirectoryOf(const std::string& path);
 
   std::uint64_t nextInode_ = 2;
+  std::uint64_t TargetBoundary(std::uint8_t seen, std::uint32_t changes);
+  bool InputWaiting();
 
   std::multimap<std::uint64_t, std::function<void()>> events_;
   std::int64_t wallOffsetHundredths_ = 0;  // wall clock minus (wallStart + now)
