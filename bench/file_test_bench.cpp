@@ -1,5 +1,5 @@
 // The file test on large directories, beside the floor any scan pays: one
-// opendir/readdir pass over the same directory.
+// opendir/readdir pass over the same directory, and one stat.
 //
 // The directories are made once under $TOLVAR_BENCH_DIR (default
 // /tmp/tolvar-bench) and kept for later runs. $TOLVAR_BENCH_MAX_ENTRIES
@@ -7,7 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +38,17 @@ constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 class HostFilesPc : public SimulatedPc {
  public:
   EntryKind PathKind(const std::string& path) override { return HostPathKind(path); }
+  PathStatus StatusOf(const std::string& path) override {
+    return HostPathStatus(path, remoteDevices_);
+  }
+  FileTime FileClock() override { return HostFileClock(); }
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
     return HostListDirectory(path, visit);
   }
+
+ private:
+  RemoteDevices remoteDevices_;
 };
 
 std::string EnvironmentOr(const char* name, const std::string& fallback) {
@@ -53,9 +64,10 @@ std::string EntryName(long index) {
 
 // A directory of `entries` empty files, made once: a marker written last
 // tells a complete directory from one whose making was cut short.
+std::string BenchDirectory() { return EnvironmentOr("TOLVAR_BENCH_DIR", "/tmp/tolvar-bench"); }
+
 std::string DirectoryOf(long entries) {
-  const std::string directory =
-      EnvironmentOr("TOLVAR_BENCH_DIR", "/tmp/tolvar-bench") + "/n" + std::to_string(entries);
+  const std::string directory = BenchDirectory() + "/n" + std::to_string(entries);
   const std::string marker = directory + ".complete";
   if (fs::exists(marker)) return directory;
   fs::create_directories(directory);
@@ -65,14 +77,11 @@ std::string DirectoryOf(long entries) {
   }
   const int fd = open(marker.c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd >= 0) close(fd);
+  // A run trusts what it read of a directory only once the directory is
+  // more than 2 s older than the reading: a fresh one is waited for, so
+  // that the figures show a directory that has stood unchanged.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   return directory;
-}
-
-std::string DosSpelling(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
 }
 
 std::string Upper(std::string name) {
@@ -90,9 +99,19 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Unit(benchmark::kMicrosecond);
 }
 
+// The name as a user in the benchmark directory types it ("N1000\\*.NONE"),
+// so the test walks that directory and the one named, not the path from
+// the root, whose directories other programs change.
+std::string NameInBenchDirectory(long entries, const std::string& nameInDirectory) {
+  DirectoryOf(entries);
+  if (chdir(BenchDirectory().c_str()) != 0) std::perror("chdir");
+  return "n" + std::to_string(entries) + "\\" + nameInDirectory;
+}
+
+// Each iteration is the first test of a run: nothing remembered.
 void RunFileTest(benchmark::State& state, const std::string& nameInDirectory) {
   const long entries = state.range(0);
-  const std::string name = DosSpelling(DirectoryOf(entries)) + "\\" + nameInDirectory;
+  const std::string name = NameInBenchDirectory(entries, nameInDirectory);
   HostFilesPc pc;
   Ending ending(pc);
   ErrorStop errors(pc, ending);
@@ -100,6 +119,31 @@ void RunFileTest(benchmark::State& state, const std::string& nameInDirectory) {
   const Text text(strings, name);
   for (auto _ : state) benchmark::DoNotOptimize(FileExists(pc, text));
   state.counters["found"] = FileExists(pc, text) != 0;
+  state.counters["entries"] = static_cast<double>(entries);
+}
+
+// Each iteration is a later test of one run, after a first one that read
+// the directory; the directory stays unchanged. `inside`: the name is
+// typed from within the directory itself.
+void RunLaterTest(benchmark::State& state, const std::string& nameInDirectory,
+                  bool inside = false) {
+  const long entries = state.range(0);
+  std::string name = NameInBenchDirectory(entries, nameInDirectory);
+  if (inside) {
+    if (chdir(DirectoryOf(entries).c_str()) != 0) std::perror("chdir");
+    name = nameInDirectory;
+  }
+  HostFilesPc pc;
+  Ending ending(pc);
+  ErrorStop errors(pc, ending);
+  StringSpace strings(errors);
+  const Text text(strings, name);
+  FileFinder finder(pc);
+  finder.FileExists(text);
+  pc.listCalls = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(finder.FileExists(text));
+  state.counters["found"] = finder.FileExists(text) != 0;
+  state.counters["readings"] = pc.listCalls;
   state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -111,6 +155,26 @@ void BM_LiteralExactCase(benchmark::State& state) { RunFileTest(state, MiddleEnt
 void BM_LiteralOtherCase(benchmark::State& state) { RunFileTest(state, Upper(MiddleEntry(state))); }
 
 void BM_WildcardMatchingNothing(benchmark::State& state) { RunFileTest(state, "*.NONE"); }
+
+void BM_WildcardUnchangedDirectory(benchmark::State& state) { RunLaterTest(state, "*.NONE"); }
+
+void BM_AbsentLiteralUnchangedDirectory(benchmark::State& state) {
+  RunLaterTest(state, "ABSENT.TXT");
+}
+
+void BM_AbsentLiteralInsideUnchangedDirectory(benchmark::State& state) {
+  RunLaterTest(state, "ABSENT.TXT", true);
+}
+
+// What the kernel charges for one lookup of an absent name in that
+// directory, spelt as the absent-literal test's own first lookup.
+void BM_OneStat(benchmark::State& state) {
+  NameInBenchDirectory(state.range(0), "");
+  const std::string path = "n" + std::to_string(state.range(0)) + "/ABSENT.TXT";
+  struct stat info{};
+  for (auto _ : state) benchmark::DoNotOptimize(stat(path.c_str(), &info));
+  state.counters["entries"] = static_cast<double>(state.range(0));
+}
 
 void BM_BareDirectoryScan(benchmark::State& state) {
   const std::string directory = DirectoryOf(state.range(0));
@@ -126,6 +190,10 @@ void BM_BareDirectoryScan(benchmark::State& state) {
 BENCHMARK(BM_LiteralExactCase)->Apply(Sizes);
 BENCHMARK(BM_LiteralOtherCase)->Apply(Sizes);
 BENCHMARK(BM_WildcardMatchingNothing)->Apply(Sizes);
+BENCHMARK(BM_WildcardUnchangedDirectory)->Apply(Sizes);
+BENCHMARK(BM_AbsentLiteralUnchangedDirectory)->Apply(Sizes);
+BENCHMARK(BM_AbsentLiteralInsideUnchangedDirectory)->Apply(Sizes);
+BENCHMARK(BM_OneStat)->Apply(Sizes);
 BENCHMARK(BM_BareDirectoryScan)->Apply(Sizes);
 
 }  // namespace

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Measures one command for the benchmark table.
 
-  measure.py cpu [--seconds N] [--open-input] -- CMD...
+  measure.py cpu [--seconds N] [--open-input] [--env NAME=VALUE]...
+                 [--cwd DIR] [--repeat N] -- CMD...
                                   processor time (user + system, children
                                   included) and peak resident memory; with
                                   --seconds the command is ended by SIGTERM
-                                  after N seconds
+                                  after N seconds. CMD is started directly
+                                  (no shell, no env), with the settings
+                                  added to this environment; --repeat runs
+                                  it N times and gives the median time
   measure.py pty SECONDS -- CMD...  runs CMD in an 80x25 pseudo-terminal for
                                   SECONDS and counts the bytes it paints: the
                                   start-up, then each status-line update
@@ -34,7 +38,7 @@ def peak_kib(pid):
     return 0
 
 
-def run_cpu(cmd, seconds=None, open_input=False):
+def run_cpu(cmd, seconds=None, open_input=False, env=None, cwd=None):
     # posix_spawn, not fork: a forked copy of this interpreter would count in
     # the child's peak memory. The child gets a session of its own (no
     # controlling terminal, as under cron), standard output on /dev/null and,
@@ -45,8 +49,20 @@ def run_cpu(cmd, seconds=None, open_input=False):
     if open_input:
         stdin, keep_open = os.pipe()
     actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, devnull, 1)]
+    environment = dict(os.environ)
+    environment.update(env or {})
     start = time.monotonic()
-    pid = os.posix_spawnp(cmd[0], cmd, os.environ, file_actions=actions, setsid=True)
+    previous = os.getcwd()
+    # The child inherits the working directory (posix_spawn has no chdir
+    # action in this Python); this interpreter does nothing else meanwhile.
+    os.chdir(cwd or previous)
+    try:
+        pid = os.posix_spawnp(cmd[0], cmd, environment, file_actions=actions, setsid=True)
+    finally:
+        os.chdir(previous)
+        os.close(devnull)
+        if open_input:
+            os.close(stdin)
     # The spawned child shares this interpreter's memory until it executes,
     # so its own peak is read from /proc while it runs.
     peak = 0
@@ -115,8 +131,18 @@ def main():
     split = args.index("--")
     mode, options, cmd = args[0], args[1:split], args[split + 1:]
     if mode == "cpu":
-        seconds = float(options[options.index("--seconds") + 1]) if "--seconds" in options else None
-        print(json.dumps(run_cpu(cmd, seconds, "--open-input" in options)))
+        def value(name, default=None):
+            return options[options.index(name) + 1] if name in options else default
+        seconds = float(value("--seconds")) if "--seconds" in options else None
+        env = dict(options[i + 1].split("=", 1) for i, o in enumerate(options) if o == "--env")
+        runs = [run_cpu(cmd, seconds, "--open-input" in options, env, value("--cwd"))
+                for _ in range(int(value("--repeat", "1")))]
+        times = sorted(r["cpu_seconds"] for r in runs)
+        result = dict(runs[0])
+        result["cpu_seconds"] = times[len(times) // 2]
+        result["cpu_all"] = [r["cpu_seconds"] for r in runs]
+        result["max_rss_kib"] = max(r["max_rss_kib"] for r in runs)
+        print(json.dumps(result))
     elif mode == "pty":
         print(json.dumps(run_pty(float(options[0]), cmd)))
     else:

@@ -82,7 +82,48 @@ inline constexpr std::uint16_t kControllerPortByte = 0x63;  // BIOS data area 00
 inline constexpr std::uint16_t kMonochromeStatusPort = 0x3BA;
 inline constexpr std::uint16_t kColorStatusPort = 0x3DA;
 
-class Platform {
+// ===== File status, file clock and host settings ===========================
+// What lets one run remember directories between tests and wait for a file
+// to stop changing. The types and the operations are kept together here;
+// every host supplies all three operations.
+
+// A moment as the file system stamps it: seconds and nanoseconds since
+// 1970-01-01 00:00 UTC.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;  // 0 to 999999999
+  auto operator<=>(const FileTime&) const = default;
+};
+
+// What a path names, links followed, and what tells whether it changed.
+// Every error reads as kind kNone with all else zero.
+struct PathStatus {
+  EntryKind kind = EntryKind::kNone;
+  std::uint64_t device = 0;  // device and inode together name one file or directory
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  FileTime modified;  // contents: for a directory, its entries
+  FileTime changed;   // the entry's own record: contents, links, permissions
+  // On a network or user-space file system (NFS, SMB, FUSE, ...), where a
+  // change made elsewhere may not show in these fields in time.
+  bool remote = false;
+  bool operator==(const PathStatus&) const = default;
+};
+
+class FileStatusOperations {
+ public:
+  virtual ~FileStatusOperations() = default;
+  // The status of what a path names, links followed, in one lookup.
+  virtual PathStatus StatusOf(const std::string& path) = 0;
+  // Now, by the clock the file system stamps its times with.
+  virtual FileTime FileClock() = 0;
+  // A setting the user gave the host for this run (an environment
+  // variable); nothing when it is not set.
+  virtual std::optional<std::string> HostSetting(const std::string& name) = 0;
+};
+// ===== end of file status, file clock and host settings =======================
+
+class Platform : public FileStatusOperations {
  public:
   virtual ~Platform() = default;
 
@@ -117,6 +158,9 @@ class Platform {
   // since it read `seen` (a change already made counts as the first), and
   // returns the new value. A waiting program wakes once, not at every tick.
   virtual std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) = 0;
+  // As WaitTickChange, but wakes as soon as a key waits (with standard input
+  // redirected: a byte of it, or its end) and returns the tick byte then.
+  virtual std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) = 0;
   // Monotonic microseconds, for pacing; unaffected by wall-clock changes.
   virtual std::uint64_t Microseconds() = 0;
   virtual void SleepMicroseconds(std::uint64_t duration) = 0;
@@ -150,6 +194,7 @@ class Platform {
   // out) until it returns false. False when the directory cannot be read.
   virtual bool ListDirectory(const std::string& path,
                              const std::function<bool(std::string_view name)>& visit) = 0;
+  // StatusOf, FileClock and HostSetting come from FileStatusOperations above.
 
   // --- Standard handles 0 and 1 ---------------------------------------------
   virtual bool InputIsConsole() = 0;

@@ -1,8 +1,11 @@
 #include "system/file_exists.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "system/dos_path.h"
 #include "system/name_pattern.h"
@@ -21,79 +24,99 @@ std::string JoinHostPath(const std::string& directory, std::string_view entry) {
 
 // One search for a file matching a DOS-style name. The name's own spelling
 // is tried first in one lookup; only on a case-sensitive host, and only when
-// that finds no file, are directories listed to find other spellings.
+// that finds no file, are directories read to find other spellings. A directory
+// reached again at the same part of the name (links that lead back) is not
+// searched again: what it gave the first time, it gives again. Reached at
+// another part, it is searched from the reading the memory already holds,
+// so however links loop, a test reads each directory once and walks each
+// (directory, part) pair once.
 class FileSearch {
  public:
-  FileSearch(Platform& platform, const DosPath& name, bool caseBlind)
-      : platform_(platform), name_(name), caseBlind_(caseBlind) {}
+  FileSearch(Platform& platform, const DosPath& name, DirectoryMemory& memory,
+             FileSettling& settling, bool caseBlind)
+      : platform_(platform),
+        name_(name),
+        memory_(memory),
+        settling_(settling),
+        caseBlind_(caseBlind) {}
 
   bool Run() {
     const std::string& start = name_.root;
-    if (HasWildcards(name_.last)) return Walk(start, 0, false);
-    if (IsFile(ExactSpelling(start))) return true;
-    if (caseBlind_) return false;
-    return Walk(start, 0, true);
+    if (literal_ && Counts(ExactSpelling(start))) return true;
+    if (literal_ && caseBlind_) return false;  // no other spelling names another file
+    return Walk(start, platform_.StatusOf(start), 0, literal_);
   }
 
  private:
+  using Visit = std::tuple<std::uint64_t, std::uint64_t, std::size_t>;  // device, inode, part
+
   std::string ExactSpelling(std::string path) const {
     for (const std::string_view directory : name_.directories) path = JoinHostPath(path, directory);
-    return JoinHostPath(path, name_.last);
+    return JoinHostPath(path, LookupSpelling(name_.last));
   }
 
-  bool IsFile(const std::string& path) { return platform_.PathKind(path) == EntryKind::kFile; }
-  bool IsDirectory(const std::string& path) {
-    return platform_.PathKind(path) == EntryKind::kDirectory;
-  }
+  bool Counts(const std::string& path) { return settling_.Counts(path, platform_.StatusOf(path)); }
 
-  // Follows the directory components from `depth` on, each in any spelling.
-  // `exactTried`: `directory` is the name's own spelling so far, and Run has
-  // already looked up the whole exact name.
-  bool Walk(const std::string& directory, std::size_t depth, bool exactTried) {
-    if (depth == name_.directories.size()) return FileIn(directory, exactTried);
-    const std::string_view component = name_.directories[depth];
-    const std::string exact = JoinHostPath(directory, component);
-    if (IsDirectory(exact) && Walk(exact, depth + 1, exactTried)) return true;
+  // Follows the directory parts from `depth` on, each in any spelling.
+  // `exactTried`: `directory` is the name's own spelling so far, and Run
+  // has already looked up the whole exact name.
+  bool Walk(const std::string& directory, const PathStatus& status, std::size_t depth,
+            bool exactTried) {
+    if (status.kind != EntryKind::kDirectory) return false;
+    if (!visited_.insert(Visit{status.device, status.inode, depth}).second) return false;
+    if (depth == name_.directories.size()) return FileIn(directory, status, exactTried);
+    const std::string_view part = name_.directories[depth];
+    const std::string exact = JoinHostPath(directory, part);
+    if (Walk(exact, platform_.StatusOf(exact), depth + 1, exactTried)) return true;
     if (caseBlind_) return false;
-    bool found = false;
-    platform_.ListDirectory(directory, [&](std::string_view entry) {
-      if (entry == component || !SameNameIgnoringCase(entry, component)) return true;
+    return memory_.FirstMatch(platform_, directory, status, depth, [&](std::string_view entry) {
+      if (entry == part) return false;  // followed above
       const std::string path = JoinHostPath(directory, entry);
-      found = IsDirectory(path) && Walk(path, depth + 1, false);
-      return !found;
+      return Walk(path, platform_.StatusOf(path), depth + 1, false);
     });
-    return found;
   }
 
-  bool FileIn(const std::string& directory, bool exactTried) {
-    const std::string_view last = name_.last;
-    const bool pattern = HasWildcards(last);
-    if (!pattern && !exactTried && IsFile(JoinHostPath(directory, last))) return true;
-    bool found = false;
-    platform_.ListDirectory(directory, [&](std::string_view entry) {
-      // The exact spelling of a plain name was looked up already.
-      const bool candidate = pattern ? MatchesPattern(last, entry)
-                                     : entry != last && SameNameIgnoringCase(entry, last);
-      found = candidate && IsFile(JoinHostPath(directory, entry));
-      return !found;
-    });
-    return found;
+  bool FileIn(const std::string& directory, const PathStatus& status, bool exactTried) {
+    const std::string_view lookup = LookupSpelling(name_.last);
+    if (literal_ && !exactTried && Counts(JoinHostPath(directory, lookup))) return true;
+    return memory_.FirstMatch(platform_, directory, status, name_.directories.size(),
+                              [&](std::string_view entry) {
+                                if (literal_ && entry == lookup) return false;  // looked up above
+                                return Counts(JoinHostPath(directory, entry));
+                              });
   }
 
   Platform& platform_;
   const DosPath& name_;
+  DirectoryMemory& memory_;
+  FileSettling& settling_;
   const bool caseBlind_;
+  const bool literal_ = !HasWildcards(name_.last);
+  std::set<Visit> visited_;
 };
+
+std::vector<std::string_view> PartsOf(const DosPath& path) {
+  std::vector<std::string_view> parts(path.directories.begin(), path.directories.end());
+  parts.push_back(path.last);
+  return parts;
+}
 
 }  // namespace
 
-Int16 FileExists(Platform& platform, const Text& name) {
+Int16 FileFinder::FileExists(const Text& name) {
   const Int16 length = TextLength(name);
   if (length == 0 || length > kLongestName) return kFalse;
-  const FileNaming naming = platform.Naming();
+  const FileNaming naming = platform_.Naming();
   const std::optional<DosPath> path = SplitDosPath(name.Bytes(), naming);
   if (!path) return kFalse;
-  return Truth(FileSearch(platform, *path, naming.caseBlind).Run());
+  memory_.BeginTest(platform_, PartsOf(*path));
+  settling_.BeginTest(platform_);
+  const bool found = FileSearch(platform_, *path, memory_, settling_, naming.caseBlind).Run();
+  memory_.EndTest();
+  settling_.EndTest();
+  return Truth(found);
 }
+
+Int16 FileExists(Platform& platform, const Text& name) { return FileFinder(platform).FileExists(name); }
 
 }  // namespace tolvar

@@ -1,5 +1,8 @@
 // How a name typed in DOS style is compared with a host directory entry:
-// ASCII letters without regard to case, "?" and "*" as wildcards.
+// case ignored, "?" and "*" as wildcards, a final "." for "no extension".
+// Names that are valid UTF-8 are compared by character, with every letter
+// that has a simple case folding folded; other names byte by byte, with
+// only A to Z folded.
 #pragma once
 
 #include <string_view>
@@ -8,11 +11,19 @@ namespace tolvar {
 
 bool HasWildcards(std::string_view name);
 
-// Equal bytes, where an ASCII letter equals its other case.
+// Equal names, case ignored (as above).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// "?" is one character, "*" any run of them; a pattern ending in ".*" also
-// takes a name without a dot, as "REPORT.*" takes "report".
+// Whether a directory entry is what the last part of a typed name asks
+// for. "?" is one character, "*" any run of them; a pattern ending in ".*"
+// also takes a name without a dot, as "REPORT.*" takes "report"; a name or
+// pattern ending in "." takes only names without a dot, as "NOEXT." takes
+// "noext" and "*." any name without one. Without wildcards it is an equal
+// name, case ignored.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// The spelling of a typed name without wildcards to look up as it stands:
+// "NOEXT." is the file "NOEXT".
+std::string_view LookupSpelling(std::string_view typed);
 
 }  // namespace tolvar

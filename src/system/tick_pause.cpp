@@ -12,4 +12,10 @@ void PauseTicks(Platform& platform, Int32 count) {
   platform.WaitTickChange(seen, static_cast<std::uint32_t>(count));
 }
 
+void PauseTicksUntilInput(Platform& platform, Int32 count) {
+  if (count <= 0) return;
+  const std::uint8_t seen = platform.TickByte();
+  platform.WaitTickChangeOrInput(seen, static_cast<std::uint32_t>(count));
+}
+
 }  // namespace tolvar

@@ -8,5 +8,8 @@ namespace tolvar {
 
 // 0 or less returns at once without reading the clock.
 void PauseTicks(Platform& platform, Int32 count);
+// The same, but a key (or a byte of redirected input) ends it at once, so
+// the key check after it sees the key without delay.
+void PauseTicksUntilInput(Platform& platform, Int32 count);
 
 }  // namespace tolvar

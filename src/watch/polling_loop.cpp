@@ -42,8 +42,9 @@ void Watch::WriteStatusLine() {
 
 void Watch::PauseInterval() {
   // 18 ticks a second, as a 32-bit count: intervals beyond 1820 seconds,
-  // which a 16-bit count cannot hold, are paused in full all the same.
-  PauseTicks(runtime_.platform, Wrap32(kTicksPerSecond * settings_.IntervalSeconds));
+  // which a 16-bit count cannot hold, are paused in full all the same. A key
+  // ends the pause, so that the check after it sees the key at once.
+  PauseTicksUntilInput(runtime_.platform, Wrap32(kTicksPerSecond * settings_.IntervalSeconds));
 }
 
 bool Watch::TimedOut() {
@@ -58,7 +59,7 @@ WaitResult Watch::PollForFile() {
   const Text name = TrimRight(settings_.WatchFile);
   do {
     WriteStatusLine();
-    result.FileFound = FileExists(runtime_.platform, name);
+    result.FileFound = fileFinder_.FileExists(name);
     if (result.FileFound != kFalse) break;
     PauseInterval();
     if (TextLength(ReadKey(runtime_.platform, runtime_.strings, runtime_.ending)) != 0) {

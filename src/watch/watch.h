@@ -7,6 +7,7 @@
 #include "runtime/runtime.h"
 #include "system/display.h"
 #include "system/exit_level.h"
+#include "system/file_exists.h"
 #include "watch/watch_settings.h"
 #include "window/toolkit.h"
 
@@ -54,6 +55,7 @@ class Watch {
   Display display_;
   WindowToolkit toolkit_;
   ExitLevel exitLevel_;
+  FileFinder fileFinder_;  // remembers what each test learnt, for the next
   WatchSettings settings_;
   Int16 savedCursorRow_ = 1;
   Int16 savedCursorColumn_ = 1;

@@ -51,6 +51,10 @@ class HostFileTest : public ::testing::Test {
     fs::create_symlink("loop2", base_ + "/loop1");
     fs::create_symlink("loop1", base_ + "/loop2");
     mkfifo((base_ + "/pipe").c_str(), 0600);
+    MakeFile("caf\xC3\xA9.txt");
+    MakeFile("latin\xE9.txt");
+    fs::create_directory(base_ + "/\xC3\xA4rger");
+    MakeFile("\xC3\xA4rger/x");
   }
 
   void TearDown() override {
@@ -96,6 +100,17 @@ TEST_F(HostFileTest, FilesOfEveryKindMatchAndDirectoriesNever) {
       {"LOOP1", kFalse},
       {"LOOP1\\X", kFalse},
       {"SUB\\REPORT.TXT", kTrue},
+      {"SUB\\\\NOTES", kFalse},  // an empty directory component names nothing
+      {"SUB\\NOTES.", kTrue},  // a final dot: the name without an extension
+      {"SUB\\REPORT.", kFalse},
+      {"SUB\\*.", kTrue},
+      {"EMPTY\\*.", kFalse},
+      {"CAF\xC3\x89.TXT", kTrue},  // UTF-8 on disk: every letter folds
+      {"CAF?.TXT", kTrue},  // "?" is one character
+      {"CAF??.TXT", kFalse},
+      {"\xC3\x84RGER\\*", kTrue},
+      {"LATIN?.TXT", kTrue},  // a name that is not UTF-8: one byte
+      {"LATIN\xC3\x89.TXT", kFalse},
       {"sub\\report.txt", kTrue},
       {"SUB\\*.TXT", kTrue},
       {"SUB\\REPORT.*", kTrue},
@@ -150,10 +165,10 @@ TEST_F(HostFileTest, ANameOfSixtyFourCharactersIsSearchedAndOneMoreIsNot) {
   MakeFile(fits + "G");
   EXPECT_EQ(Exists(prefix + fits), kTrue);
 
-  pc.pathKindCalls = 0;
+  pc.lookupCalls = 0;
   pc.listCalls = 0;
   EXPECT_EQ(Exists(prefix + fits + "G"), kFalse);
-  EXPECT_EQ(pc.pathKindCalls + pc.listCalls, 0);
+  EXPECT_EQ(pc.lookupCalls + pc.listCalls, 0);
 }
 
 TEST_F(HostFileTest, AComponentFillingTheWholeNameIsNoProblem) {
@@ -165,8 +180,26 @@ TEST_F(HostFileTest, AComponentFillingTheWholeNameIsNoProblem) {
 
 TEST_F(HostFileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
   EXPECT_EQ(Exists(Dos("sub\\Report.txt")), kTrue);
-  EXPECT_EQ(pc.pathKindCalls, 1);
+  EXPECT_EQ(pc.lookupCalls, 1);
   EXPECT_EQ(pc.listCalls, 0);
+}
+
+TEST_F(HostFileTest, LinksBackIntoADirectoryDoNotMakeItReadAgain) {
+  fs::create_directory(base_ + "/ring");
+  fs::create_directory_symlink(".", base_ + "/ring/a");
+  fs::create_directory_symlink(".", base_ + "/ring/A");
+  fs::create_directory_symlink("..", base_ + "/ring/b");
+  std::string name = Dos("ring");
+  while (name.size() + 7 <= 64) name += "\\a";
+  name += "\\NOPE";
+  ASSERT_LE(name.size(), 64u);
+  EXPECT_EQ(Exists(name), kFalse);
+  // The tree's directory and "ring", each read at most once, and the
+  // directories of the temporary tree's own path on the way.
+  EXPECT_LE(pc.listCalls, 2 + static_cast<int>(std::count(base_.begin(), base_.end(), '/')));
+  EXPECT_EQ(Exists(name.substr(0, name.size() - 4) + "PLAIN.TXT"), kFalse);
+  MakeFile("ring/nope");
+  EXPECT_EQ(Exists(name), kTrue);
 }
 
 TEST_F(HostFileTest, ADirectoryWithoutPermissionGivesNoAndTheNextCallWorks) {

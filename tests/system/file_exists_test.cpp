@@ -87,25 +87,25 @@ TEST_F(FileTest, NamesAndPatternsFindOnlyFiles) {
 TEST_F(FileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
   for (const char* name : {"README", "Inbox\\Old\\b.dat"}) {
     SCOPED_TRACE(name);
-    pc.pathKindCalls = 0;
+    pc.lookupCalls = 0;
     pc.listCalls = 0;
     EXPECT_EQ(Exists(name), kTrue);
-    EXPECT_EQ(pc.pathKindCalls, 1);
+    EXPECT_EQ(pc.lookupCalls, 1);
     EXPECT_EQ(pc.listCalls, 0);
   }
 }
 
 TEST_F(FileTest, AScanStopsAtTheFirstMatch) {
   EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
-  const int lookupsForOneMatch = pc.pathKindCalls;
+  const int lookupsForOneMatch = pc.lookupCalls;
 
   // Listed after a.txt: a scan that went on would look them up too.
   pc.AddFile("Inbox/b.txt");
   pc.AddFile("Inbox/c.txt");
-  pc.pathKindCalls = 0;
+  pc.lookupCalls = 0;
   pc.listCalls = 0;
   EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
-  EXPECT_EQ(pc.pathKindCalls, lookupsForOneMatch);
+  EXPECT_EQ(pc.lookupCalls, lookupsForOneMatch);
   EXPECT_EQ(pc.listCalls, 1);
 }
 
@@ -132,12 +132,12 @@ TEST_F(FileTest, LengthIsCheckedBeforeTheNameIsCutAtAZeroByte) {
   pc.AddFile(longest);
   EXPECT_EQ(Exists(longest), kTrue);
 
-  pc.pathKindCalls = 0;
+  pc.lookupCalls = 0;
   pc.listCalls = 0;
   EXPECT_EQ(Exists(longest + std::string(1, '\0')), kFalse);  // 65 characters
   EXPECT_EQ(Exists(longest + "A"), kFalse);
   EXPECT_EQ(Exists(""), kFalse);
-  EXPECT_EQ(pc.pathKindCalls, 0);
+  EXPECT_EQ(pc.lookupCalls, 0);
   EXPECT_EQ(pc.listCalls, 0);
 }
 
@@ -162,27 +162,11 @@ TEST_F(FileTest, NothingIsShownWhateverTheAnswer) {
 class DriveNamingPc : public SimulatedPc {
  public:
   DriveNamingPc() { naming = {.drivesAndShares = true, .caseBlind = true}; }
-  EntryKind PathKind(const std::string& path) override {
-    if (!listing_) lookedUp.push_back(path);
-    return SimulatedPc::PathKind(path);
-  }
-  bool ListDirectory(const std::string& path,
-                     const std::function<bool(std::string_view name)>& visit) override {
-    // The listing's own check of its directory is no lookup of the search.
-    listing_ = true;
-    const bool listed = SimulatedPc::ListDirectory(path, [&](std::string_view name) {
-      listing_ = false;
-      const bool more = visit(name);
-      listing_ = true;
-      return more;
-    });
-    listing_ = false;
-    return listed;
+  PathStatus StatusOf(const std::string& path) override {
+    lookedUp.push_back(path);
+    return SimulatedPc::StatusOf(path);
   }
   std::vector<std::string> lookedUp;
-
- private:
-  bool listing_ = false;
 };
 
 TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
@@ -198,8 +182,10 @@ TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
       {"C:REPORT.TXT", kTrue, {"C:./REPORT.TXT"}, 0},
       {"\\TMP\\REPORT.TXT", kTrue, {"/TMP/REPORT.TXT"}, 0},
       {"\\\\SERVER\\SHARE\\REPORT.TXT", kTrue, {"//SERVER/SHARE/REPORT.TXT"}, 0},
-      {"C:\\TMP\\*.TXT", kTrue, {"C:/TMP", "C:/TMP/REPORT.TXT"}, 1},
-      {"C:\\TMP\\*.DAT", kFalse, {"C:/TMP"}, 1},
+      {"C:\\TMP\\*.TXT", kTrue, {"C:/", "C:/TMP", "C:/TMP/REPORT.TXT"}, 1},
+      {"C:\\TMP\\*.DAT", kFalse, {"C:/", "C:/TMP"}, 1},
+      {"C:*.TXT", kTrue, {"C:.", "C:./REPORT.TXT"}, 1},
+      {"C:\\TMP\\report.txt", kFalse, {"C:/TMP/report.txt"}, 0},  // the host's lookup decides
       {"\\\\SERVER\\REPORT.TXT", kFalse, {}, 0},  // a share needs its two names
       {"\\\\SERVER\\S*\\REPORT.TXT", kFalse, {}, 0},
       {"C:\\TMP\\REPORT.TXT:HIDDEN", kFalse, {}, 0},  // no streams of files
@@ -208,11 +194,14 @@ TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DriveNamingPc pc;
-    pc.AddDirectory("C:/TMP");
-    pc.AddFile("C:/TMP/REPORT.TXT");
-    pc.AddFile("C:./REPORT.TXT");
-    pc.AddFile("/TMP/REPORT.TXT");
-    pc.AddFile("//SERVER/SHARE/REPORT.TXT");
+    // The simulated tree takes "/" and "//" at a path's start as nothing.
+    for (const char* directory : {"C:", "C:/TMP", "C:.", "TMP", "SERVER", "SERVER/SHARE"}) {
+      pc.AddDirectory(directory);
+    }
+    for (const char* file : {"C:/TMP/REPORT.TXT", "C:./REPORT.TXT", "TMP/REPORT.TXT",
+                             "SERVER/SHARE/REPORT.TXT"}) {
+      pc.AddFile(file);
+    }
     Ending ending{pc};
     ErrorStop errors{pc, ending};
     StringSpace strings{errors};

@@ -14,15 +14,25 @@ namespace tolvar {
 class HostFilesPc : public SimulatedPc {
  public:
   EntryKind PathKind(const std::string& path) override {
-    ++pathKindCalls;
+    ++lookupCalls;
     return HostPathKind(path);
   }
+
+  PathStatus StatusOf(const std::string& path) override {
+    ++lookupCalls;
+    return HostPathStatus(path, remoteDevices_);
+  }
+
+  FileTime FileClock() override { return HostFileClock(); }
 
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
     ++listCalls;
     return HostListDirectory(path, visit);
   }
+
+ private:
+  RemoteDevices remoteDevices_;
 };
 
 }  // namespace tolvar

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "system/case_fold.h"
+#include "system/utf8.h"
+
 namespace tolvar {
 namespace {
 
@@ -37,7 +42,40 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
       {"**", "anything", true},
       {"[AB].TXT", "[ab].txt", true},  // only ? and * are special
       {"[AB].TXT", "a.txt", false},
-      {"\xC4.TXT", "\xE4.txt", false},  // only ASCII letters fold
+      {"\xC4.TXT", "\xE4.txt", false},  // not UTF-8: byte by byte, only A to Z fold
+      // A final "." asks for a name without an extension.
+      {"NOEXT.", "noext", true},
+      {"NOEXT.", "NoExt", true},
+      {"NOEXT.", "noext.txt", false},
+      {"NOEXT.", "noext.", false},
+      {"NOEXT.", "noexts", false},
+      {"*.", "README", true},
+      {"*.", "Makefile", true},
+      {"*.", "report.txt", false},
+      {"*.", ".hidden", false},
+      {"R*.", "readme", true},
+      {"R*.", "notes", false},
+      {"????.", "abcd", true},
+      {"????.", "abc", false},
+      {"A.B.", "a.b", false},  // asks for a dot and for none
+      // Valid UTF-8: one character per "?", every simple case folded.
+      {"CAF?.TXT", "caf\xC3\xA9.txt", true},
+      {"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt", true},
+      {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT", true},
+      {"CAF??.TXT", "caf\xC3\xA9.txt", false},
+      {"CAF*.TXT", "caf\xC3\xA9.txt", true},
+      {"?.TXT", "\xE2\x82\xAC.txt", true},  // the euro sign, three bytes
+      {"?.TXT", "\xF0\x9F\x98\x80.txt", true},  // four bytes
+      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", true},  // Greek
+      {"\xD0\x9E\xD0\xA2\xD0\xA7\xD0\x81\xD0\xA2", "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82", true},  // Cyrillic
+      {"\xC3\x9F", "SS", false},  // a folding of two characters is not taken
+      {"\xE2\x84\xAA", "k", true},  // the Kelvin sign folds to k
+      {"*\xC3\x89", "\xC3\xA9\xC3\xA9\xC3\xA9", true},
+      {"??.TXT", "\xC3\xA9.txt", false},
+      {"?\xA9.TXT", "\xC3\xA9.txt", true},  // a pattern that is not UTF-8: "?" is a byte
+      {"CAF?.TXT", "caf\xE9.txt", true},  // a Latin-1 name: bytes
+      {"CAF\xC3\x89.TXT", "caf\xE9.txt", false},
+      {"\xC3\x89*.", "\xC3\xA9t\xC3\xA9", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pattern << " against " << c.name);
@@ -45,11 +83,78 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
   }
 }
 
-TEST(NamePattern, CaseIsIgnoredForAsciiLettersOnly) {
-  EXPECT_TRUE(SameNameIgnoringCase("Inbox", "INBOX"));
-  EXPECT_FALSE(SameNameIgnoringCase("Inbox", "INBOX2"));
-  EXPECT_FALSE(SameNameIgnoringCase("[", "{"));  // 0x5B and 0x7B differ by the case bit only
-  EXPECT_FALSE(SameNameIgnoringCase("@", "`"));
+TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Inbox", "INBOX", true},
+      {"Inbox", "INBOX2", false},
+      {"[", "{", false},  // 0x5B and 0x7B differ by the case bit only
+      {"@", "`", false},
+      {"\xC3\x84rger", "\xC3\xA4RGER", true},
+      {"\xC3\x84", "A", false},
+      {"\xC4", "\xE4", false},  // Latin-1, not UTF-8: bytes as they are
+      {"\xC3\xA4", "\xC3\x84\x80", false},  // one valid, one not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same);
+  }
+}
+
+TEST(NamePattern, LookupSpellingDropsOnlyAFinalDot) {
+  EXPECT_EQ(LookupSpelling("NOEXT."), "NOEXT");
+  EXPECT_EQ(LookupSpelling("REPORT.TXT"), "REPORT.TXT");
+  EXPECT_EQ(LookupSpelling("A.."), "A.");
+}
+
+TEST(CaseFold, EveryCaseOfALetterFoldsToOne) {
+  struct Case {
+    char32_t c;
+    char32_t folded;
+  };
+  const Case cases[] = {
+      {U'A', U'a'},     {U'z', U'z'},      {U'1', U'1'},      {U'\u00C9', U'\u00E9'},
+      {U'\u00E9', U'\u00E9'}, {U'\u0178', U'\u00FF'}, {U'\u0100', U'\u0101'},
+      {U'\u0101', U'\u0101'}, {U'\u03A3', U'\u03C3'}, {U'\u03C2', U'\u03C3'},
+      {U'\u0401', U'\u0451'}, {U'\u212A', U'k'},      {U'\u1E9E', U'\u00DF'},
+      {U'\u00DF', U'\u00DF'}, {U'\u0130', U'\u0130'}, {U'\uFF21', U'\uFF41'},
+      {U'\U00010400', U'\U00010428'}, {U'\u4E2D', U'\u4E2D'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.c));
+    EXPECT_EQ(FoldCase(c.c), c.folded);
+  }
+}
+
+TEST(Utf8, OnlyShortestFormsWithinUnicodeAreValid) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"caf\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"caf\xE9", false},
+      {"\xC3", false},  // cut short
+      {"\xC0\xAF", false},  // overlong "/"
+      {"\xE0\x80\xAF", false},
+      {"\xED\xA0\x80", false},  // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\x80", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsValidUtf8(c.text), c.valid);
+  }
+  std::size_t position = 3;
+  EXPECT_EQ(NextCharacter("caf\xC3\xA9!", position), U'\u00E9');
+  EXPECT_EQ(position, 5u);
 }
 
 }  // namespace

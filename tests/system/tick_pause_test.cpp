@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/simulated/simulated_pc.h"
 
 namespace tolvar {
@@ -76,6 +78,49 @@ TEST(TickPause, ALongPauseIsOneSleepNotOneWakeAPerTick) {
   PauseTicks(pc, 540);
   EXPECT_EQ(pc.tickWaits, 540);
   EXPECT_EQ(pc.tickWaitCalls, 1);
+}
+
+TEST(TickPauseUntilInput, WithoutInputItIsThePlainPause) {
+  SimulatedPc plain;
+  SimulatedPc watched;
+  // Something else happening on the way ends nothing.
+  watched.ScheduleAt(200'000, [&] { watched.AddFile("x"); });
+  PauseTicks(plain, 18);
+  PauseTicksUntilInput(watched, 18);
+  EXPECT_EQ(watched.now, plain.now);
+  EXPECT_EQ(watched.inputWakes, 0);
+}
+
+TEST(TickPauseUntilInput, InputEndsItWhenItArrives) {
+  struct Case {
+    const char* name;
+    bool console;
+    std::function<void(SimulatedPc&)> arrive;
+  };
+  const Case cases[] = {
+      {"a key", true, [](SimulatedPc& pc) { pc.PressKey(KeyPress{'a', 0}); }},
+      {"a redirected byte", false, [](SimulatedPc& pc) { pc.input += "a"; }},
+      {"the end of redirected input", false, [](SimulatedPc& pc) { pc.inputStaysOpen = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedPc pc;
+    pc.inputIsConsole = c.console;
+    pc.inputStaysOpen = true;
+    pc.ScheduleAt(123'456, [&] { c.arrive(pc); });
+    PauseTicksUntilInput(pc, 540);
+    EXPECT_EQ(pc.now, 123'456u);
+    EXPECT_EQ(pc.inputWakes, 1);
+  }
+}
+
+TEST(TickPauseUntilInput, AKeyAlreadyWaitingEndsItAtOnce) {
+  SimulatedPc pc;
+  pc.Advance(20'000);
+  pc.PressKey(KeyPress{0, 59});
+  PauseTicksUntilInput(pc, 540);
+  EXPECT_EQ(pc.now, 20'000u);
+  EXPECT_EQ(pc.WaitingKeys().size(), 1u);  // left for the key check
 }
 
 }  // namespace

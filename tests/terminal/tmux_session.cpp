@@ -80,7 +80,7 @@ TmuxSession::TmuxSession(Options options)
     : options_(std::move(options)), socket_(UniqueSocketName()) {
   std::string shell = "env -i PATH=" + ShellQuoted(FromEnvironment("PATH", "/usr/bin:/bin")) +
                       " HOME=" + ShellQuoted(FromEnvironment("HOME", "/tmp")) +
-                      " TERM=xterm-256color PS1='$ '";
+                      " TERM=xterm-256color LANG=C.UTF-8 PS1='$ '";
   for (const std::string& setting : options_.environment) shell += " " + ShellQuoted(setting);
   shell += " /bin/sh";
   Tmux({"new-session", "-d", "-s", kSessionName, "-x", std::to_string(options_.columns), "-y",
@@ -102,6 +102,21 @@ void TmuxSession::Type(std::string_view text) {
 
 void TmuxSession::Press(std::string_view key) {
   Tmux({"send-keys", "-t", kSessionName, std::string(key)});
+}
+
+void TmuxSession::SendBytes(std::string_view bytes) {
+  std::vector<std::string> command = {"send-keys", "-t", kSessionName, "-H"};
+  for (unsigned char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    command.emplace_back(hex);
+  }
+  Tmux(command);
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
 }
 
 void TmuxSession::Run(std::string_view commandLine) {

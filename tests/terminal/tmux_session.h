@@ -4,8 +4,8 @@
 // Each session runs its own server (tmux -L with a name unique to the
 // process and the session), so tests may run side by side; the server is
 // killed when the session ends. By default the pane is 80 x 25 and runs
-// /bin/sh in a clean environment (env -i with PATH, HOME, TERM=xterm-256color
-// and PS1='$ '), so prompts are predictable.
+// /bin/sh in a clean environment (env -i with PATH, HOME, TERM=xterm-256color,
+// LANG=C.UTF-8 and PS1='$ '), so prompts are predictable.
 //
 //   TmuxSession tmux;                                   // or TmuxSession({.columns = 40, .rows =
 //   12}) const auto status = tmux.RunForExitStatus(BinaryPath() + " /F:x.txt");
@@ -56,6 +56,10 @@ class TmuxSession {
   void Type(std::string_view text);
   // Presses one key by its tmux name.
   void Press(std::string_view key);
+  // Sends these bytes as the terminal's input, whatever they are.
+  void SendBytes(std::string_view bytes);
+  // Gives the pane a new size, as a user resizing the terminal does.
+  void Resize(int columns, int rows);
   // Types a command line and presses Enter.
   void Run(std::string_view commandLine);
   // Runs `command` followed by an echo of its exit status and waits for that

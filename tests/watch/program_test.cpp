@@ -2,6 +2,7 @@
 // tail in, a screen and an exit level out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,37 @@ TEST(Program, AFilePresentAtStartIsFoundWithoutAPause) {
   EXPECT_TRUE(pc.WaitingKeys().empty());
 }
 
+TEST(Program, WithSettlingAFileStillBeingWrittenIsNotTakenYet) {
+  struct Case {
+    const char* settle;  // nullptr: not set
+    std::uint64_t foundAfter;  // seconds; the upload grows until 40 s
+  };
+  const Case cases[] = {
+      {nullptr, 20},  // found as soon as its name appears
+      {"0", 20},
+      // Seen unchanged from the test at about 40 s on; tests come every
+      // 180 ticks, just under 10 s, so 20 s have passed only at about 70 s.
+      {"15", 60},
+      {"20", 70},
+      {"25", 70},
+      {"30", 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settle == nullptr ? "(not set)" : c.settle);
+    SimulatedPc pc;
+    if (c.settle != nullptr) pc.hostSettings["TOLVAR_SETTLE"] = c.settle;
+    pc.ScheduleAt(15 * kSecond, [&] { pc.AddFile("UPLOAD.BIN", 1000); });
+    for (std::uint64_t at = 25; at <= 35; at += 10) {
+      pc.ScheduleAt(at * kSecond, [&pc, at] { pc.WriteFile("UPLOAD.BIN", at * 1000); });
+    }
+    EXPECT_EQ(RunProgram(pc, "/F:UPLOAD.BIN /R:PROCESS /D:10"), 3);
+    EXPECT_EQ(pc.WaitingKeys(), KeysOf("PROCESS\r"));
+    // Tests run just under every 10 s (180 ticks) after the start-up.
+    EXPECT_GT(pc.now, (c.foundAfter - 10) * kSecond);
+    EXPECT_LT(pc.now, (c.foundAfter + 1) * kSecond);
+  }
+}
+
 TEST(Program, TheTypicalRunFindsTheFileAndLeavesItsCommand) {
   SimulatedPc pc;
   pc.ScheduleAt(60 * kSecond, [&] { pc.AddFile("REPORT.TXT"); });
@@ -84,13 +116,27 @@ TEST(Program, TheTypicalRunFindsTheFileAndLeavesItsCommand) {
   EXPECT_LT(pc.now, 71 * kSecond);
 }
 
-TEST(Program, AKeyEndsTheWaitAfterThePauseAndRunsNothing) {
+TEST(Program, AKeyEndsThePauseAtOnceAndRunsNothing) {
+  // Pressed before the start, during the first pause and deep into a later one.
+  for (const std::uint64_t at : {std::uint64_t{0}, 10 * kSecond, 95 * kSecond}) {
+    SCOPED_TRACE(at);
+    SimulatedPc pc;
+    pc.PressKeyAt(at, KeyPress{'q', 0});
+    EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /R:DIR /C:DIR /M:5"), 1);
+    EXPECT_TRUE(pc.WaitingKeys().empty());
+    EXPECT_EQ(TextAt(pc, 11, 22, 13), "Testing every");
+    // Seen at the moment it came (or when the first pause began), not 30 s later.
+    EXPECT_GE(pc.now, at);
+    EXPECT_LT(pc.now, std::max(at, 2 * kSecond) + kSecond / 10);
+    EXPECT_EQ(pc.inputWakes, 1);
+  }
+}
+
+TEST(Program, AKeyAndTheFileAtOnceEndWithTheKeyAsTheCheckComesFirst) {
   SimulatedPc pc;
-  pc.PressKey(KeyPress{'q', 0});
-  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT /R:DIR /C:DIR /M:1"), 1);
-  EXPECT_TRUE(pc.WaitingKeys().empty());
-  EXPECT_GT(pc.now, 29 * kSecond);
-  EXPECT_LT(pc.now, 31 * kSecond);
+  pc.PressKeyAt(10 * kSecond, KeyPress{'q', 0});
+  pc.ScheduleAt(10 * kSecond, [&] { pc.AddFile("report.txt"); });
+  EXPECT_EQ(RunProgram(pc, "/F:report.txt"), 1);
 }
 
 TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
@@ -177,12 +223,21 @@ TEST(Program, ARedirectedByteEndsTheWaitAsAKey) {
   EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 1);
 }
 
+TEST(Program, ARedirectedByteArrivingLaterEndsThePauseAtOnce) {
+  SimulatedPc pc;
+  pc.inputIsConsole = false;
+  pc.inputStaysOpen = true;
+  pc.ScheduleAt(40 * kSecond, [&] { pc.input += "y"; });
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 1);
+  EXPECT_LT(pc.now, 40 * kSecond + kSecond / 10);
+}
+
 TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
   SimulatedPc pc;
   EXPECT_EQ(RunProgram(pc, "/F:" + std::string(77, 'A')), 255);
   EXPECT_EQ(pc.output.find("\r\nIllegal function call in module TOLVAR   at address "), 0u);
   EXPECT_NE(pc.output.find("Hit any key to return to system"), std::string::npos);
-  EXPECT_EQ(pc.pathKindCalls, 0);
+  EXPECT_EQ(pc.lookupCalls, 0);
 }
 
 // The report and the prompt start at the console cursor, below the interval

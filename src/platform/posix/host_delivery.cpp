@@ -4,10 +4,12 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -46,19 +48,20 @@ std::string TypedCharacters(std::span<const KeyCell> cells) {
   return characters;
 }
 
-bool TypeIntoTerminal(int fd, std::string_view characters) {
-  if (fd < 0) return false;
+int TypeIntoTerminal(int fd, std::string_view characters) {
+  if (fd < 0) return ENOTTY;
   tcflush(fd, TCIFLUSH);
   for (std::size_t at = 0; at < characters.size(); ++at) {
     if (ioctl(fd, TIOCSTI, &characters[at]) != 0) {
+      const int refusal = errno;
       if (at > 0) tcflush(fd, TCIFLUSH);
-      return false;
+      return refusal;
     }
   }
-  return true;
+  return 0;
 }
 
-void RunThroughShell(const std::string& command) {
+int RunThroughShell(const std::string& command) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The command starts with the signal dispositions a shell would give it,
@@ -78,20 +81,49 @@ void RunThroughShell(const std::string& command) {
   char* arguments[] = {shell, option, text.data(), nullptr};
   const int spawned = posix_spawn(&child, shell, nullptr, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return;
+  if (spawned != 0) return spawned;
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  // A command the shell cannot find is the shell's to report, not ours.
+  return 0;
 }
 
-void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                 bool inputIsThatTerminal) {
-  if (cells.empty() || mode == DeliveryMode::kNone) return;
-  const bool mayType =
-      mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsThatTerminal);
-  if (mayType && TypeIntoTerminal(terminalFd, TypedCharacters(cells))) return;
-  if (mode == DeliveryMode::kType) return;
-  if (auto command = CommandLineOfCells(cells)) RunThroughShell(*command);
+Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
+                     bool inputIsThatTerminal, int errorFd) {
+  Delivery delivery;
+  if (cells.empty() || mode == DeliveryMode::kNone) return delivery;
+  const std::string characters = TypedCharacters(cells);
+  if (mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsThatTerminal)) {
+    if (characters.size() > kTerminalQueueCharacters) {
+      delivery.problem = std::to_string(characters.size()) +
+                         " characters do not fit the terminal's input queue of " +
+                         std::to_string(kTerminalQueueCharacters);
+    } else if (const int refusal = TypeIntoTerminal(terminalFd, characters); refusal != 0) {
+      delivery.problem = terminalFd < 0 ? std::string("no terminal to type it into")
+                                        : "the terminal refused typed input (" +
+                                              std::string(std::strerror(refusal)) + ")";
+    } else {
+      delivery.typed = true;
+    }
+  }
+  if (delivery.typed) return delivery;
+  if (mode == DeliveryMode::kAuto) delivery.problem.clear();  // running it is delivery too
+  if (mode != DeliveryMode::kType) {
+    if (auto command = CommandLineOfCells(cells)) {
+      const int failure = RunThroughShell(*command);
+      delivery.ran = failure == 0;
+      if (failure != 0) {
+        delivery.problem = std::string("/bin/sh could not be started (") + std::strerror(failure) + ")";
+      }
+    }
+  }
+  if (!delivery.problem.empty()) {
+    const std::string line = "tolvar: command not delivered: " + delivery.problem + "\n";
+    const ssize_t ignored = write(errorFd, line.data(), line.size());
+    (void)ignored;
+  }
+  return delivery;
 }
 
 }  // namespace tolvar

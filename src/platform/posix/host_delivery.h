@@ -2,7 +2,8 @@
 // that reader once the program has ended: typed into the controlling
 // terminal (TIOCSTI), or, where that is not possible, the command line they
 // spell run once through /bin/sh. The environment variable TOLVAR_DELIVERY
-// chooses: auto (the default), type, run or none.
+// chooses: auto (the default), type, run or none. A command that cannot be
+// delivered is told in one line on standard error.
 #pragma once
 
 #include <optional>
@@ -19,17 +20,31 @@ namespace tolvar {
 // nothing to type and are left out.
 std::string TypedCharacters(std::span<const KeyCell> cells);
 
-// Typed into the terminal `fd` after discarding what waits there; false when
-// the system refuses. A refusal after the first key discards what was typed,
-// so a command is never left cut.
-bool TypeIntoTerminal(int fd, std::string_view characters);
+// The most characters typing may put into a terminal's input queue: Linux
+// keeps 4095 and a line end; more would be dropped and a cut command run.
+inline constexpr std::size_t kTerminalQueueCharacters = 4095;
 
-// Runs `command` through /bin/sh -c and waits for it.
-void RunThroughShell(const std::string& command);
+// Typed into the terminal `fd` after discarding what waits there; 0, or the
+// error number when the system refuses. A refusal after the first key
+// discards what was typed, so a command is never left cut.
+int TypeIntoTerminal(int fd, std::string_view characters);
 
-// Delivers the cells as `mode` says. `terminalFd` is the controlling terminal
-// (-1 when none); `inputIsThatTerminal` tells whether standard input reads it.
-void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                 bool inputIsThatTerminal);
+// Runs `command` through /bin/sh -c and waits for it; 0, or the error number
+// when the shell cannot be started.
+int RunThroughShell(const std::string& command);
+
+struct Delivery {
+  bool typed = false;  // the keys went into the terminal's queue
+  bool ran = false;    // the command ran through the shell
+  std::string problem;  // why nothing was delivered; empty when nothing went wrong
+};
+
+// Delivers the cells as `mode` says and writes a problem, as one line, to
+// `errorFd`. `terminalFd` is the controlling terminal (-1 when none or not
+// this program's to use); `inputIsThatTerminal` tells whether standard input
+// reads it. In auto mode a command that cannot be typed (no terminal, a
+// refusal, too long) runs through the shell instead.
+Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
+                     bool inputIsThatTerminal, int errorFd);
 
 }  // namespace tolvar

@@ -2,7 +2,9 @@
 // names in a directory. Shared by HostPlatform and by tests on real trees.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,22 @@ EntryKind HostPathKind(const std::string& path);
 // the directory cannot be opened.
 bool HostListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit);
+
+// Which devices hold a network or user-space file system, asked of statfs
+// once per device in a run: a directory's status then stays one lookup.
+class RemoteDevices {
+ public:
+  bool IsRemote(std::uint64_t device, const std::string& path);
+
+ private:
+  std::map<std::uint64_t, bool> known_;
+};
+
+// Links followed, errors as HostPathKind. Only a directory is asked which
+// file system it lies on.
+PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote);
+
+// The real-time clock, which file times are stamped from.
+FileTime HostFileClock();
 
 }  // namespace tolvar

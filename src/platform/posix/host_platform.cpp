@@ -3,17 +3,20 @@
 #include "platform/host.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/console_device.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
 #include "platform/posix/host_files.h"
+#include "platform/posix/host_signals.h"
+#include "platform/posix/host_wait.h"
+#include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
 
 namespace tolvar {
@@ -24,8 +27,6 @@ constexpr std::uint16_t kTickByteOffset = 0x6C;
 constexpr std::uint16_t kControllerPortHighByte = 0x64;
 // How long the rest of a key sequence may take to follow its Escape.
 constexpr int kEscapeFollowMilliseconds = 30;
-// The terminal's input queue holds 4095 characters and a line end.
-constexpr std::size_t kTerminalQueueKeys = 4095;
 constexpr KeyPress kEnterKey{13, 0};
 
 std::string JoinArguments(int argc, char** argv) {
@@ -57,26 +58,50 @@ HostPlatform::HostPlatform(int argc, char** argv)
 
 void HostPlatform::StartScreen() {
   if (!terminal_.Present()) return;
-  std::string typedAhead;
-  const CursorPosition start = terminal_.AskCursorPosition(typedAhead).value_or(CursorPosition{});
-  decoder_.Feed(typedAhead);
+  const CursorPosition start = terminal_.AskCursorPosition().value_or(CursorPosition{});
   const HostTerminal::Size size = terminal_.CurrentSize();
   const int cursorRow = std::min(start.row, size.rows);
   // On a tall terminal the screen is the 25 rows ending at the prompt, so the
   // window appears next to it.
   const int topRow = cursorRow <= kImageRows ? 1 : cursorRow - kImageRows + 1;
   cursor_ = {cursorRow - topRow + 1, std::min(start.column, kImageColumns)};
-  painter_.emplace(topRow, size.rows, size.columns);
+  painter_.emplace(topRow, size.rows, size.columns,
+                   LocaleIsUtf8() ? GlyphSet::kUtf8 : GlyphSet::kAscii);
+  painter_->ProgramMovedCursor();
+}
+
+void HostPlatform::HandleTerminalEvents() {
+  const TerminalEvents events = TakeTerminalEvents();
+  if (!painter_ || (!events.continued && !events.resized)) return;
+  if (events.continued && !terminal_.TakeBackAfterContinue()) return;
+  // A continued program's shell wrote over the window; a terminal that
+  // re-wraps its lines on a resize moved it. Either way all is sent again.
+  painter_->ForgetPainted();
   painter_->ProgramMovedCursor();
 }
 
 void HostPlatform::Paint() {
-  if (!painter_ || terminal_.GivenBack()) return;
+  HandleTerminalEvents();
+  if (!painter_ || !terminal_.InUse()) return;
   const HostTerminal::Size size = terminal_.CurrentSize();
   painter_->SetTerminalSize(size.rows, size.columns);
   std::string bytes;
   painter_->Paint(image_, cursor_, bytes);
   terminal_.Write(bytes);
+  // A signal that ends the program leaves the shell's prompt below the window.
+  int lowest = 0;
+  for (int row = kImageRows; row >= 1 && lowest == 0; --row) {
+    for (int column = 1; column <= kImageColumns; ++column) {
+      if (image_.Written(row, column)) {
+        lowest = row;
+        break;
+      }
+    }
+  }
+  if (lowest != lowestWritten_) {
+    lowestWritten_ = lowest;
+    SetRescueCursor(painter_->TerminalRowOf(lowest + 1), 1, size.rows);
+  }
 }
 
 // --- Screen and video ------------------------------------------------------------
@@ -104,7 +129,7 @@ void HostPlatform::SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
 
 void HostPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   image_.ScrollUp(topRow, bottomRow, fillAttribute);
-  if (!painter_ || terminal_.GivenBack()) return;
+  if (!painter_ || !terminal_.InUse()) return;
   std::string bytes;
   painter_->ScrollUp(topRow, bottomRow, bytes);
   terminal_.Write(bytes);
@@ -144,16 +169,36 @@ std::uint8_t HostPlatform::TickByte() {
   return static_cast<std::uint8_t>(TickAtNanoseconds(MonotonicNanoseconds()) & 0xFF);
 }
 
-std::uint8_t HostPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
-  Paint();
+namespace {
+
+std::uint64_t TargetTick(std::uint8_t seen, std::uint32_t changes) {
   const std::uint64_t start = TickAtNanoseconds(MonotonicNanoseconds());
   const std::uint64_t already = static_cast<std::uint8_t>(start & 0xFF) != seen ? 1 : 0;
-  const std::uint64_t target = start + changes - std::min<std::uint64_t>(already, changes);
+  return start + changes - std::min<std::uint64_t>(already, changes);
+}
+
+}  // namespace
+
+std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput) {
   for (;;) {
     const std::uint64_t tick = TickAtNanoseconds(MonotonicNanoseconds());
-    if (tick >= target) return static_cast<std::uint8_t>(tick);
-    SleepUntilNanoseconds(NanosecondsAtTick(target));
+    if (tick >= target || (untilInput && InputWaiting())) return tick;
+    int inputFd = -1;
+    if (untilInput) inputFd = inputIsConsole_ ? terminal_.InputDescriptor() : STDIN_FILENO;
+    if (WaitForInputOrEvent(inputFd, NanosecondsAtTick(target)) == WakeReason::kTerminalEvent) {
+      Paint();  // at once, not at the end of the pause
+    }
   }
+}
+
+std::uint8_t HostPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
+  Paint();
+  return static_cast<std::uint8_t>(SleepUntilTick(TargetTick(seen, changes), false));
+}
+
+std::uint8_t HostPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
+  Paint();
+  return static_cast<std::uint8_t>(SleepUntilTick(TargetTick(seen, changes), true));
 }
 
 std::uint64_t HostPlatform::Microseconds() { return MonotonicNanoseconds() / 1000; }
@@ -167,20 +212,35 @@ WallTime HostPlatform::LocalTime() { return LocalWallTime(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
-std::optional<KeyPress> HostPlatform::TakeKey() {
-  decoder_.Feed(terminal_.ReadAvailable(0));
-  if (auto key = decoder_.Next()) return key;
-  if (decoder_.AwaitingMore()) {
-    decoder_.Feed(terminal_.ReadAvailable(kEscapeFollowMilliseconds));
-    if (decoder_.AwaitingMore()) decoder_.Settle();
+bool HostPlatform::DecodeUntilKey() {
+  while (!decoder_.HasKey()) {
+    if (!terminal_.InUse()) return false;
+    // The rest of a sequence follows its Escape closely; a lone Escape is the key.
+    const int timeout = decoder_.AwaitingMore() ? kEscapeFollowMilliseconds : 0;
+    const std::optional<char> byte = terminal_.ReadByte(timeout);
+    if (byte) {
+      decoder_.Feed(std::string_view(&*byte, 1));
+    } else if (decoder_.AwaitingMore()) {
+      decoder_.Settle();
+    } else {
+      return false;
+    }
   }
-  return decoder_.Next();
+  return true;
+}
+
+bool HostPlatform::InputWaiting() {
+  if (!inputIsConsole_) {
+    pollfd entry{STDIN_FILENO, POLLIN, 0};
+    return poll(&entry, 1, 0) != 0;  // an error, too, ends the pause: the read will tell
+  }
+  return DecodeUntilKey();
 }
 
 std::optional<KeyPress> HostPlatform::ReadKeyboard() {
   Paint();
-  if (!terminal_.Present()) return std::nullopt;
-  return TakeKey();
+  if (!DecodeUntilKey()) return std::nullopt;
+  return decoder_.Next();
 }
 
 void HostPlatform::DiscardKeyboard() {
@@ -190,15 +250,18 @@ void HostPlatform::DiscardKeyboard() {
 
 KeyPress HostPlatform::WaitKeyboard() {
   Paint();
-  // Without a terminal nobody can answer; waiting would never end.
-  if (!terminal_.Present()) return kEnterKey;
   for (;;) {
-    if (auto key = TakeKey()) return *key;
-    if (!terminal_.WaitForInput()) return kEnterKey;
+    if (DecodeUntilKey()) return *decoder_.Next();
+    // Without a terminal of its own nobody can answer; waiting would never end.
+    const int fd = terminal_.InputDescriptor();
+    if (fd < 0) return kEnterKey;
+    if (WaitForInputOrEvent(fd, std::nullopt) == WakeReason::kTerminalEvent) Paint();
   }
 }
 
-std::size_t HostPlatform::TypeAheadCapacity() { return kTerminalQueueKeys; }
+// The terminal's queue is the limit only where the keys are typed into it;
+// delivery tells when they do not fit.
+std::size_t HostPlatform::TypeAheadCapacity() { return std::numeric_limits<std::size_t>::max(); }
 
 void HostPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
   decoder_.Clear();
@@ -215,6 +278,19 @@ EntryKind HostPlatform::PathKind(const std::string& path) { return HostPathKind(
 bool HostPlatform::ListDirectory(const std::string& path,
                                  const std::function<bool(std::string_view name)>& visit) {
   return HostListDirectory(path, visit);
+}
+
+PathStatus HostPlatform::StatusOf(const std::string& path) {
+  return HostPathStatus(path, remoteDevices_);
+}
+FileTime HostPlatform::FileClock() { return HostFileClock(); }
+
+// --- Host settings -------------------------------------------------------------------
+
+std::optional<std::string> HostPlatform::HostSetting(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
 }
 
 // --- Standard handles ----------------------------------------------------------------
@@ -245,7 +321,7 @@ void HostPlatform::WriteOutput(std::string_view bytes) {
   // On the terminal the bytes join the screen image, in the colours of the
   // cells they land on; with nothing painted they go out as they are, so
   // they are not lost.
-  if (outputIsConsole_ && painter_ && !terminal_.GivenBack()) {
+  if (outputIsConsole_ && painter_ && terminal_.InUse()) {
     WriteThroughConsoleDevice(*this, bytes);
     return;
   }
@@ -274,18 +350,25 @@ void HostPlatform::InstallExitHook(const std::uint8_t* recordedLevel) {
   exitHook_ = recordedLevel;
 }
 
+// A terminal belongs to one session and a session has one controlling
+// terminal: standard input is that terminal when its session is ours.
 bool HostPlatform::InputIsTheTerminal() const {
-  struct stat input {};
-  struct stat terminal {};
-  return terminal_.Present() && isatty(STDIN_FILENO) == 1 && fstat(STDIN_FILENO, &input) == 0 &&
-         fstat(terminal_.Descriptor(), &terminal) == 0 && input.st_rdev == terminal.st_rdev;
+  const pid_t session = tcgetsid(STDIN_FILENO);
+  return terminal_.Present() && session != -1 && session == getsid(0);
 }
 
 void HostPlatform::Terminate(int code) {
   Paint();
+  // Keys the program did not use are the shell's; a late answer to the
+  // cursor question is nobody's.
+  terminal_.AwaitLateCursorReport(decoder_.CursorReports());
+  const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
+  const bool ours = terminal_.InUse();
   terminal_.GiveBack();
-  DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, terminal_.Descriptor(),
-              InputIsTheTerminal());
+  const Delivery delivery =
+      DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_,
+                  ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(), STDERR_FILENO);
+  if (!delivery.typed) terminal_.ReturnInput(unused);
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
   }

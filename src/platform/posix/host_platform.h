@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/host_files.h"
 #include "platform/posix/host_terminal.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/platform.h"
@@ -41,6 +42,7 @@ class HostPlatform : public Platform {
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
   std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
+  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
   std::uint64_t Microseconds() override;
   void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;
@@ -54,6 +56,9 @@ class HostPlatform : public Platform {
   EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
+  PathStatus StatusOf(const std::string& path) override;
+  FileTime FileClock() override;
+  std::optional<std::string> HostSetting(const std::string& name) override;
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   int ReadInputByte() override;
@@ -73,8 +78,17 @@ class HostPlatform : public Platform {
   void StartScreen();
   // Shows what the program stored since the last paint.
   void Paint();
-  // A decoded key from what the terminal has sent, without painting.
-  std::optional<KeyPress> TakeKey();
+  // Takes the terminal again after a continue, paints all again after a
+  // continue or a resize.
+  void HandleTerminalEvents();
+  // Sleeps until the tick boundary of `target`, handling terminal events on
+  // the way; with `untilInput`, ends early once input waits. The tick reached.
+  std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);
+  // Reads from the terminal, a byte at a time, until a whole key has been
+  // decoded; false when none is there yet.
+  bool DecodeUntilKey();
+  // A key (or, with standard input redirected, a byte of it) waits.
+  bool InputWaiting();
   bool InputIsTheTerminal() const;
 
   HostTerminal terminal_;
@@ -91,6 +105,8 @@ class HostPlatform : public Platform {
   unsigned statusReads_ = 0;
   std::vector<KeyCell> typeAhead_;
   const std::uint8_t* exitHook_ = nullptr;
+  RemoteDevices remoteDevices_;
+  int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told
 };
 
 }  // namespace tolvar

@@ -1,32 +1,115 @@
 #include "platform/posix/host_signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace tolvar {
 namespace {
 
-// Read by the signal handler, so it may hold only what is safe to reach from
-// there: a descriptor, a copy of the settings and a flag.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kStoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::size_t kCursorMoveSize = 24;
+
+// Read by the signal handlers, so it may hold only what is safe to reach
+// from there: descriptors, a copy of the settings, a few bytes and flags.
 struct TerminalRescue {
   int fd = -1;
   termios saved{};
+  char cursorMove[kCursorMoveSize] = {};
+  volatile std::sig_atomic_t cursorMoveLength = 0;
   volatile std::sig_atomic_t armed = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;
 };
 
 TerminalRescue rescue;
 
+void WriteQuietly(int fd, const char* bytes, std::size_t size) {
+  const ssize_t ignored = write(fd, bytes, size);
+  (void)ignored;
+}
+
+// The interrupted paint may have stopped inside a sequence; the Escape that
+// opens the reset sequence ends it.
+void GiveTerminalBack() {
+  if (rescue.armed == 0) return;
+  WriteQuietly(rescue.fd, kTerminalResetSequence.data(), kTerminalResetSequence.size());
+  WriteQuietly(rescue.fd, rescue.cursorMove, static_cast<std::size_t>(rescue.cursorMoveLength));
+  tcsetattr(rescue.fd, TCSANOW, &rescue.saved);
+}
+
+void Wake() {
+  if (rescue.wakeWrite >= 0) WriteQuietly(rescue.wakeWrite, "!", 1);
+}
+
 extern "C" void GiveTerminalBackAndExit(int signalNumber) {
-  if (rescue.armed != 0) {
-    // The interrupted paint may have stopped inside a sequence; the Escape
-    // that opens the reset sequence ends it.
-    const ssize_t ignored =
-        write(rescue.fd, kTerminalResetSequence.data(), kTerminalResetSequence.size());
-    (void)ignored;
-    tcsetattr(rescue.fd, TCSANOW, &rescue.saved);
-  }
+  GiveTerminalBack();
   _exit(128 + signalNumber);
+}
+
+extern "C" void GiveTerminalBackAndStop(int signalNumber);
+
+void Install(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // One handler at a time: a second signal waits until the first one is done.
+  for (int other : kTerminatingSignals) sigaddset(&action.sa_mask, other);
+  for (int other : kStoppingSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = SA_RESTART;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+extern "C" void GiveTerminalBackAndStop(int signalNumber) {
+  const int savedErrno = errno;
+  GiveTerminalBack();
+  rescue.armed = 0;
+  // Stop the way the signal would have stopped the program, then carry on
+  // with the handler in place again once continued.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signalNumber, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  Install(signalNumber, GiveTerminalBackAndStop);
+  rescue.continued = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+extern "C" void NoteResize(int) {
+  const int savedErrno = errno;
+  rescue.resized = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+extern "C" void NoteContinue(int) {
+  const int savedErrno = errno;
+  rescue.continued = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void MakeWakePipe() {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  for (int end : ends) {
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  rescue.wakeRead = ends[0];
+  rescue.wakeWrite = ends[1];
 }
 
 }  // namespace
@@ -40,16 +123,40 @@ void ArmTerminalRescue(int fd, const termios& saved) {
 
 void DisarmTerminalRescue() { rescue.armed = 0; }
 
-void InstallTerminationHandlers() {
-  struct sigaction action {};
-  action.sa_handler = GiveTerminalBackAndExit;
-  sigemptyset(&action.sa_mask);
-  // One handler at a time: a second signal waits until the first one exits.
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
-  sigaddset(&action.sa_mask, SIGINT);
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) sigaction(signalNumber, &action, nullptr);
+void SetRescueCursor(int row, int column, int terminalRows) {
+  char move[kCursorMoveSize];
+  // Below the last row the terminal scrolls up one line to make room.
+  const bool beyond = row > terminalRows;
+  const int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH%s",
+                                   beyond ? terminalRows : row, column, beyond ? "\n" : "");
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof move) return;
+  // Written while no handler may read it half done.
+  rescue.cursorMoveLength = 0;
+  for (int i = 0; i < length; ++i) rescue.cursorMove[i] = move[i];
+  rescue.cursorMoveLength = length;
+}
+
+void InstallSignalHandlers() {
+  if (rescue.wakeRead < 0) MakeWakePipe();
+  for (int signalNumber : kTerminatingSignals) Install(signalNumber, GiveTerminalBackAndExit);
+  for (int signalNumber : kStoppingSignals) Install(signalNumber, GiveTerminalBackAndStop);
+  Install(SIGWINCH, NoteResize);
+  Install(SIGCONT, NoteContinue);
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+int TerminalEventDescriptor() { return rescue.wakeRead; }
+
+TerminalEvents TakeTerminalEvents() {
+  char drained[64];
+  while (rescue.wakeRead >= 0 && read(rescue.wakeRead, drained, sizeof drained) > 0) {
+  }
+  TerminalEvents events;
+  events.resized = rescue.resized != 0;
+  events.continued = rescue.continued != 0;
+  rescue.resized = 0;
+  rescue.continued = 0;
+  return events;
 }
 
 }  // namespace tolvar

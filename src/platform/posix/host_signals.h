@@ -1,6 +1,12 @@
-// Gives the terminal back when SIGTERM, SIGHUP or SIGINT ends the process
-// from outside. The handler can reach only what is stored here, so this is
-// the program's one piece of global state.
+// The signals that reach the program from outside and what they do to the
+// terminal. A handler can reach only what is stored here, so this is the
+// program's one piece of global state.
+//
+// - SIGTERM, SIGHUP, SIGINT and SIGQUIT give the terminal back, leave the
+//   cursor below the window and end the process with 128 + the signal.
+// - SIGTSTP, SIGTTIN and SIGTTOU give the terminal back, then stop.
+// - SIGCONT and SIGWINCH are noted and wake the waiting program, which takes
+//   the terminal again or paints its image again at a safe moment.
 #pragma once
 
 #include <termios.h>
@@ -10,24 +16,41 @@
 namespace tolvar {
 
 // What puts a terminal's screen state back: the scroll region reset without
-// moving the cursor, colours reset, the cursor visible.
+// moving the cursor, the ASCII character set, colours reset, the cursor
+// visible.
 inline constexpr std::string_view kTerminalResetSequence =
     "\x1b"
     "7"
     "\x1b[r"
     "\x1b"
     "8"
+    "\x1b(B"
     "\x1b[0m"
     "\x1b[?25h";
 
-// From now on a terminating signal restores `saved` on `fd` and writes the
-// reset sequence before the process ends with 128 + the signal number.
+// From now on a terminating or stopping signal restores `saved` on `fd` and
+// writes the reset sequence (and the cursor move, if one was set).
 void ArmTerminalRescue(int fd, const termios& saved);
 // The terminal has been given back: signals no longer touch it.
 void DisarmTerminalRescue();
+// Where a signal leaves the terminal's cursor (1-based terminal row and
+// column), so that the shell's prompt lands below the window; a row below
+// the terminal's last scrolls it up by one line.
+void SetRescueCursor(int row, int column, int terminalRows);
 
-// Installs the handlers of SIGTERM, SIGHUP and SIGINT, and ignores SIGPIPE
-// so that a closed output pipe loses the output instead of the run.
-void InstallTerminationHandlers();
+// Installs the handlers of every signal above, and ignores SIGPIPE so that a
+// closed output pipe loses the output instead of the run.
+void InstallSignalHandlers();
+
+// Readable whenever a SIGCONT or SIGWINCH has been noted and not yet taken;
+// -1 when no such descriptor could be made.
+int TerminalEventDescriptor();
+
+struct TerminalEvents {
+  bool resized = false;
+  bool continued = false;
+};
+// The events noted since the last call; they are forgotten.
+TerminalEvents TakeTerminalEvents();
 
 }  // namespace tolvar

@@ -6,15 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_signals.h"
 #include "platform/posix/terminal_cursor_report.h"
+#include "platform/posix/terminal_environment.h"
 
 namespace tolvar {
 namespace {
 
+// How long the start waits for the cursor report before it goes on without.
 constexpr std::uint64_t kCursorReportLimitNanoseconds = 200'000'000;
+// How long after the question a late answer is still waited for at the end.
+constexpr std::uint64_t kLateCursorReportLimitNanoseconds = 2'000'000'000;
 
 termios RawSettings(termios settings) {
   // Ctrl-C and Ctrl-S must arrive as keys; Enter arrives as carriage return.
@@ -38,26 +43,39 @@ int PollInput(int fd, int timeoutMilliseconds) {
   return -1;
 }
 
+int MillisecondsUntil(std::uint64_t deadline) {
+  const std::uint64_t now = MonotonicNanoseconds();
+  return now >= deadline ? 0 : static_cast<int>((deadline - now + 999'999) / 1'000'000);
+}
+
+bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
 }  // namespace
 
 HostTerminal::HostTerminal() {
   // Handlers first: from the moment raw mode is on, a signal must find them.
-  InstallTerminationHandlers();
+  InstallSignalHandlers();
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return;
-  if (tcgetattr(fd_, &saved_) != 0) {
+  const bool usable = TerminalAddressesCursor(std::getenv("TERM")) && InForeground(fd_) &&
+                      tcgetattr(fd_, &saved_) == 0;
+  if (!usable) {
     close(fd_);
     fd_ = -1;
     return;
   }
-  ArmTerminalRescue(fd_, saved_);
-  const termios raw = RawSettings(saved_);
-  tcsetattr(fd_, TCSANOW, &raw);
+  TakeRawMode();
 }
 
 HostTerminal::~HostTerminal() {
   GiveBack();
   if (fd_ >= 0) close(fd_);
+}
+
+void HostTerminal::TakeRawMode() {
+  ArmTerminalRescue(fd_, saved_);
+  const termios raw = RawSettings(saved_);
+  tcsetattr(fd_, TCSANOW, &raw);
 }
 
 HostTerminal::Size HostTerminal::CurrentSize() const {
@@ -70,29 +88,53 @@ HostTerminal::Size HostTerminal::CurrentSize() const {
   return size;
 }
 
-std::optional<CursorPosition> HostTerminal::AskCursorPosition(std::string& typed) {
-  if (fd_ < 0) return std::nullopt;
+std::optional<CursorPosition> HostTerminal::AskCursorPosition() {
+  if (!InUse()) return std::nullopt;
   Write("\x1b[6n");
-  const std::uint64_t deadline = MonotonicNanoseconds() + kCursorReportLimitNanoseconds;
-  std::string answer;
-  for (;;) {
-    if (auto position = TakeCursorReport(answer)) {
-      typed += answer;
+  reportOutstanding_ = true;
+  reportAskedAt_ = MonotonicNanoseconds();
+  const std::uint64_t deadline = reportAskedAt_ + kCursorReportLimitNanoseconds;
+  std::string arrived;
+  while (!hungUp_) {
+    if (auto position = TakeCursorReport(arrived)) {
+      reportOutstanding_ = false;
+      kept_ += arrived;
       return position;
     }
-    const std::uint64_t now = MonotonicNanoseconds();
-    if (now >= deadline) break;
-    const int waitMilliseconds = static_cast<int>((deadline - now + 999'999) / 1'000'000);
-    const std::string arrived = ReadAvailable(waitMilliseconds);
-    if (arrived.empty() && hungUp_) break;
-    answer += arrived;
+    const int wait = MillisecondsUntil(deadline);
+    if (wait == 0) break;
+    // One byte at a time: what the answer leaves in the queue stays there.
+    if (PollInput(fd_, wait) != 1) continue;
+    char byte = 0;
+    const ssize_t count = read(fd_, &byte, 1);
+    if (count == 1) arrived += byte;
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hungUp_ = true;
   }
-  typed += answer;
+  kept_ += arrived;
   return std::nullopt;
 }
 
+void HostTerminal::AwaitLateCursorReport(int reportsDropped) {
+  if (!reportOutstanding_ || reportsDropped > 0 || !InUse()) return;
+  reportOutstanding_ = false;
+  // The answer may already wait among the bytes kept.
+  std::string arrived;
+  arrived.swap(kept_);
+  const std::uint64_t deadline = reportAskedAt_ + kLateCursorReportLimitNanoseconds;
+  while (!hungUp_ && !TakeCursorReport(arrived)) {
+    const int wait = MillisecondsUntil(deadline);
+    if (wait == 0) break;
+    if (PollInput(fd_, wait) != 1) continue;
+    char byte = 0;
+    const ssize_t count = read(fd_, &byte, 1);
+    if (count == 1) arrived += byte;
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hungUp_ = true;
+  }
+  kept_ = arrived + kept_;
+}
+
 void HostTerminal::Write(std::string_view bytes) {
-  if (fd_ < 0) return;
+  if (!InUse()) return;
   while (!bytes.empty()) {
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -101,42 +143,72 @@ void HostTerminal::Write(std::string_view bytes) {
   }
 }
 
-std::string HostTerminal::ReadAvailable(int timeoutMilliseconds) {
-  std::string bytes;
-  if (fd_ < 0 || hungUp_) return bytes;
-  int ready = PollInput(fd_, timeoutMilliseconds);
-  while (ready == 1) {
-    char buffer[256];
-    const ssize_t count = read(fd_, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      hungUp_ = count == 0 || errno != EAGAIN;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(count));
-    ready = PollInput(fd_, 0);
+std::optional<char> HostTerminal::ReadByte(int timeoutMilliseconds) {
+  if (!kept_.empty()) {
+    const char byte = kept_.front();
+    kept_.erase(0, 1);
+    return byte;
   }
+  if (!InUse() || hungUp_) return std::nullopt;
+  const int ready = PollInput(fd_, timeoutMilliseconds);
   if (ready < 0) hungUp_ = true;
-  return bytes;
-}
-
-bool HostTerminal::WaitForInput() {
-  if (fd_ < 0 || hungUp_) return false;
-  const int ready = PollInput(fd_, -1);
-  if (ready < 0) hungUp_ = true;
-  return ready == 1;
+  if (ready != 1) return std::nullopt;
+  for (;;) {
+    char byte = 0;
+    const ssize_t count = read(fd_, &byte, 1);
+    if (count == 1) return byte;
+    if (count < 0 && errno == EINTR) continue;
+    hungUp_ = count == 0 || errno != EAGAIN;
+    return std::nullopt;
+  }
 }
 
 void HostTerminal::DiscardInput() {
-  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+  kept_.clear();
+  if (InUse()) tcflush(fd_, TCIFLUSH);
+}
+
+bool HostTerminal::TakeBackAfterContinue() {
+  if (fd_ < 0 || givenBack_) return false;
+  suspended_ = !InForeground(fd_);
+  if (suspended_) return false;
+  TakeRawMode();
+  return true;
 }
 
 void HostTerminal::GiveBack() {
   if (fd_ < 0 || givenBack_) return;
+  if (!suspended_) {
+    Write(kTerminalResetSequence);
+    tcsetattr(fd_, TCSADRAIN, &saved_);
+  }
   givenBack_ = true;
-  Write(kTerminalResetSequence);
-  tcsetattr(fd_, TCSADRAIN, &saved_);
   DisarmTerminalRescue();
+}
+
+std::string HostTerminal::TakeUnusedInput(std::string_view unused) {
+  std::string bytes(unused);
+  bytes += kept_;
+  kept_.clear();
+  // Only when something must go back: whatever arrived after it must then
+  // follow it again. Otherwise the queue is left alone.
+  if (bytes.empty() || !InUse()) return bytes;
+  while (PollInput(fd_, 0) == 1) {
+    char buffer[256];
+    const ssize_t count = read(fd_, buffer, sizeof buffer);
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  while (TakeCursorReport(bytes)) {
+  }
+  return bytes;
+}
+
+void HostTerminal::ReturnInput(std::string_view bytes) {
+  if (fd_ < 0 || suspended_) return;
+  for (const char& byte : bytes) {
+    if (ioctl(fd_, TIOCSTI, &byte) != 0) return;
+  }
 }
 
 }  // namespace tolvar

@@ -1,11 +1,17 @@
 // The controlling terminal (/dev/tty): raw mode for the run, the cursor
-// position asked at start, its size, its input, and its settings given back
-// exactly as they were. Without a controlling terminal (cron, CI, a
-// detached pipe) Present() is false and every operation does nothing.
+// position asked at start, its size, its input one byte at a time, and its
+// settings given back exactly as they were, also while the program is
+// stopped.
+//
+// Present() is false, and every operation does nothing, without a
+// controlling terminal (cron, CI, a detached pipe), with a terminal that
+// cannot address the cursor (TERM=dumb), and when the program starts in the
+// background: it must not take a terminal that belongs to someone else.
 #pragma once
 
 #include <termios.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +29,8 @@ class HostTerminal {
 
   bool Present() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
+  // Present, not given back and not handed to the shell while stopped.
+  bool InUse() const { return fd_ >= 0 && !givenBack_ && !suspended_; }
 
   struct Size {
     int rows = 25;
@@ -30,25 +38,48 @@ class HostTerminal {
   };
   Size CurrentSize() const;
 
-  // Asks where the cursor is; bytes typed meanwhile are appended to `typed`.
-  std::optional<CursorPosition> AskCursorPosition(std::string& typed);
+  // Asks where the cursor is and waits a short time for the answer. Bytes
+  // typed before it are kept, in order, as input still to be read.
+  std::optional<CursorPosition> AskCursorPosition();
+  // The answer has not come yet and nothing has dropped it on the way: waits
+  // for it a little longer, so that it never reaches the shell. Typed bytes
+  // are kept as above.
+  void AwaitLateCursorReport(int reportsDropped);
 
   void Write(std::string_view bytes);
-  // What has arrived, waiting at most timeoutMilliseconds for the first byte.
-  std::string ReadAvailable(int timeoutMilliseconds);
-  // Waits until input arrives; false when none ever can (the line hung up).
-  bool WaitForInput();
+  // One byte of input, waiting at most timeoutMilliseconds: first the bytes
+  // kept, then the terminal's own queue, from which it takes no more.
+  std::optional<char> ReadByte(int timeoutMilliseconds);
+  // The descriptor to wait on for input; -1 once the line has hung up.
+  int InputDescriptor() const { return InUse() && !hungUp_ ? fd_ : -1; }
+  bool KeptInput() const { return !kept_.empty(); }
   void DiscardInput();
+
+  // After a continue: takes raw mode again when the terminal is this
+  // program's (true), or leaves it to the shell that has it now.
+  bool TakeBackAfterContinue();
 
   // Settings, colours, cursor and scroll region as they were; idempotent.
   void GiveBack();
   bool GivenBack() const { return givenBack_; }
+  // What this program read of the input but never used (`unused`, then the
+  // bytes kept), followed by what waits in the queue behind it, cursor
+  // reports taken out; called while still in raw mode.
+  std::string TakeUnusedInput(std::string_view unused);
+  // Types `bytes` back into the terminal's queue for the next reader.
+  void ReturnInput(std::string_view bytes);
 
  private:
+  void TakeRawMode();
+
   int fd_ = -1;
   termios saved_{};
   bool givenBack_ = false;
+  bool suspended_ = false;
   bool hungUp_ = false;
+  std::string kept_;
+  bool reportOutstanding_ = false;
+  std::uint64_t reportAskedAt_ = 0;
 };
 
 }  // namespace tolvar

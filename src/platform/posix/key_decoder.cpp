@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -55,6 +56,31 @@ std::uint8_t ScanOfTildeNumber(int number) {
   return 0;
 }
 
+// "ESC [ row ; column R": two numbers and nothing else. Shift-F3 of some
+// terminals looks the same ("ESC [ 1 ; 2 R") and is taken for a report.
+bool IsCursorReport(std::string_view parameters, char final) {
+  if (final != 'R') return false;
+  const std::size_t separator = parameters.find(';');
+  if (separator == std::string_view::npos || separator == 0 ||
+      separator + 1 == parameters.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i != separator && !std::isdigit(static_cast<unsigned char>(parameters[i]))) return false;
+  }
+  return true;
+}
+
+// The first parameter; any number too large for a key is as good as 9999.
+int LeadingNumber(std::string_view parameters) {
+  int number = 0;
+  for (char c : parameters) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    number = std::min(number * 10 + (c - '0'), 9999);
+  }
+  return number;
+}
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
@@ -68,6 +94,7 @@ std::optional<KeyPress> KeyDecoder::Next() {
   if (keys_.empty()) return std::nullopt;
   const KeyPress key = keys_.front();
   keys_.pop_front();
+  sources_.pop_front();
   return key;
 }
 
@@ -76,6 +103,17 @@ void KeyDecoder::Settle() { Decode(true); }
 void KeyDecoder::Clear() {
   pending_.clear();
   keys_.clear();
+  sources_.clear();
+}
+
+std::string KeyDecoder::TakeUnread() {
+  std::string bytes;
+  for (const std::string& source : sources_) bytes += source;
+  bytes += pending_;
+  keys_.clear();
+  sources_.clear();
+  pending_.clear();
+  return bytes;
 }
 
 void KeyDecoder::Decode(bool settled) {
@@ -87,6 +125,8 @@ void KeyDecoder::Decode(bool settled) {
     } else {
       Emit(static_cast<std::uint8_t>(pending_[0]), 0);
     }
+    // Each step makes one key or none (a report, a mouse event).
+    if (keys_.size() > sources_.size()) sources_.push_back(pending_.substr(0, used));
     pending_.erase(0, used);
   }
 }
@@ -120,7 +160,8 @@ std::size_t KeyDecoder::DecodeControlSequence() {
   if (pending_.size() >= 3 && pending_[2] == '[') {
     if (pending_.size() < 4) return kIncomplete;
     const char final = pending_[3];
-    if (final >= 'A' && final <= 'E') Emit(0, static_cast<std::uint8_t>(kF1 + final - 'A'));
+    const bool known = final >= 'A' && final <= 'E';
+    Emit(0, known ? static_cast<std::uint8_t>(kF1 + final - 'A') : 0);
     return 4;
   }
   std::size_t at = 2;
@@ -133,12 +174,17 @@ std::size_t KeyDecoder::DecodeControlSequence() {
     return 1;
   }
   const std::string_view parameters = std::string_view(pending_).substr(2, at - 2);
-  // Private sequences (mouse reports, device answers) are no keys. Modifiers
-  // after a ';' are dropped: Ctrl-Up is still Up.
+  // Private sequences (mouse reports, device answers) are no keys, and a
+  // cursor position report is the terminal's answer, whenever it comes.
+  // Modifiers after a ';' are dropped: Ctrl-Up is still Up.
   if (!parameters.empty() && !std::isdigit(static_cast<unsigned char>(parameters[0]))) {
     return at + 1;
   }
-  const int number = parameters.empty() ? 0 : std::atoi(std::string(parameters).c_str());
+  if (IsCursorReport(parameters, final)) {
+    ++cursorReports_;
+    return at + 1;
+  }
+  const int number = LeadingNumber(parameters);
   std::uint8_t scan = 0;
   if (final == '~') {
     scan = ScanOfTildeNumber(number);
@@ -147,7 +193,8 @@ std::size_t KeyDecoder::DecodeControlSequence() {
   } else if (number <= 1) {
     scan = ScanOfFinalLetter(final);
   }
-  if (scan != 0) Emit(0, scan);
+  // A key this table does not know is still a key press.
+  Emit(0, scan);
   return at + 1;
 }
 
@@ -156,8 +203,8 @@ std::size_t KeyDecoder::DecodeSingleShift() {
   const char final = pending_[2];
   if (final == 'M') {
     Emit(13, 0);  // Enter on the keypad
-  } else if (const std::uint8_t scan = ScanOfFinalLetter(final); scan != 0) {
-    Emit(0, scan);
+  } else {
+    Emit(0, ScanOfFinalLetter(final));
   }
   return 3;
 }

@@ -1,6 +1,9 @@
 // Turns the bytes a terminal sends for keys into the keys a PC keyboard BIOS
 // reports: function, cursor and editing keys and Alt with a letter become 0
-// and their PC scan code; every other byte is its own character.
+// and their PC scan code; a sequence it does not know is the key 0 and 0;
+// every other byte is its own character. Cursor position reports, mouse
+// reports and other answers of the terminal are no keys: they are dropped
+// wherever they arrive.
 //
 // Bytes may arrive in pieces: the start of a sequence waits for the rest.
 // When no more bytes come, Settle() takes what waits at face value, which is
@@ -21,11 +24,17 @@ class KeyDecoder {
   void Feed(std::string_view bytes);
   // The next whole key, if one has arrived.
   std::optional<KeyPress> Next();
+  bool HasKey() const { return !keys_.empty(); }
   // True when the bytes waiting begin a sequence that more bytes may finish.
   bool AwaitingMore() const { return !pending_.empty(); }
   // No more bytes are coming for now: what waits becomes keys as it stands.
   void Settle();
   void Clear();
+  // The bytes of the keys not yet taken and of an unfinished sequence, in
+  // the order they came, handed back and forgotten.
+  std::string TakeUnread();
+  // How many cursor position reports have been dropped so far.
+  int CursorReports() const { return cursorReports_; }
 
  private:
   void Decode(bool settled);
@@ -37,6 +46,8 @@ class KeyDecoder {
 
   std::string pending_;
   std::deque<KeyPress> keys_;
+  std::deque<std::string> sources_;  // the bytes each key in keys_ was made of
+  int cursorReports_ = 0;
 };
 
 }  // namespace tolvar

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/posix/terminal_glyphs.h"
 #include "platform/posix/terminal_sgr.h"
 
 namespace tolvar {
@@ -19,6 +20,8 @@ constexpr std::string_view kIndex =
     "\x1b"
     "D";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
+constexpr std::string_view kLineDrawingSet = "\x1b(0";
+constexpr std::string_view kAsciiSet = "\x1b(B";
 
 void AppendCursorAddress(int row, int column, std::string& out) {
   out += "\x1b[";
@@ -40,9 +43,19 @@ int CellValue(const ScreenImage& image, int row, int column) {
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(int topRow, int terminalRows, int terminalColumns)
-    : topRow_(topRow), terminalRows_(terminalRows), terminalColumns_(terminalColumns) {
+TerminalPainter::TerminalPainter(int topRow, int terminalRows, int terminalColumns,
+                                 GlyphSet glyphs)
+    : topRow_(topRow),
+      terminalRows_(terminalRows),
+      terminalColumns_(terminalColumns),
+      glyphs_(glyphs) {
   painted_.fill(kUnknown);
+}
+
+void TerminalPainter::ForgetPainted() {
+  painted_.fill(kUnknown);
+  terminalCursor_.reset();
+  shownCursor_.reset();
 }
 
 void TerminalPainter::SetTerminalSize(int rows, int columns) {
@@ -64,11 +77,13 @@ bool TerminalPainter::Visible(int screenRow, int screenColumn) const {
 void TerminalPainter::Paint(const ScreenImage& image, CursorPosition cursor, std::string& out) {
   std::string cells;
   currentAttribute_ = kUnknown;
+  lineDrawing_ = false;
   for (int row = 1; row <= kImageRows; ++row) {
     for (int column = 1; column <= kImageColumns; ++column) {
       PaintCell(image, row, column, cells);
     }
   }
+  if (lineDrawing_) cells += kAsciiSet;
   if (cells.empty()) {
     if (!outputOwnsCursor_ && shownCursor_ != cursor) PlaceCursor(cursor, out);
     return;
@@ -96,7 +111,7 @@ void TerminalPainter::PaintCell(const ScreenImage& image, int row, int column, s
                                           : SgrForAttribute(static_cast<std::uint8_t>(attribute));
     currentAttribute_ = attribute;
   }
-  cells += Cp437Glyph(static_cast<std::uint8_t>(value & 0xFF));
+  AppendGlyph(static_cast<std::uint8_t>(value & 0xFF), cells);
   painted_[index] = value;
   // After the last column the terminal waits to wrap; where the next
   // character lands is up to the terminal, so the next cell is addressed.
@@ -105,6 +120,19 @@ void TerminalPainter::PaintCell(const ScreenImage& image, int row, int column, s
   } else {
     terminalCursor_ = TerminalPoint{topRow_ + row - 1, column + 1};
   }
+}
+
+void TerminalPainter::AppendGlyph(std::uint8_t code, std::string& cells) {
+  if (glyphs_ == GlyphSet::kUtf8) {
+    cells += Cp437Glyph(code);
+    return;
+  }
+  const AsciiGlyph glyph = Cp437AsciiGlyph(code);
+  if (glyph.lineDrawing != lineDrawing_) {
+    cells += glyph.lineDrawing ? kLineDrawingSet : kAsciiSet;
+    lineDrawing_ = glyph.lineDrawing;
+  }
+  cells += glyph.character;
 }
 
 void TerminalPainter::MoveTo(TerminalPoint point, std::string& out) {

@@ -17,10 +17,22 @@
 
 namespace tolvar {
 
+// How glyphs reach the terminal: as UTF-8, or, in a locale of another
+// character set, as ASCII with the frame in the line-drawing set.
+enum class GlyphSet { kUtf8, kAscii };
+
 class TerminalPainter {
  public:
   // `topRow`: the terminal row (1-based) that shows screen row 1.
-  TerminalPainter(int topRow, int terminalRows, int terminalColumns);
+  TerminalPainter(int topRow, int terminalRows, int terminalColumns,
+                  GlyphSet glyphs = GlyphSet::kUtf8);
+
+  // The terminal may no longer show what was painted (a resize re-wrapped
+  // it, a stopped program's shell wrote over it): the next paint sends
+  // every written cell again.
+  void ForgetPainted();
+  // The terminal row (1-based) that shows screen row `row`.
+  int TerminalRowOf(int row) const { return topRow_ + row - 1; }
 
   // The terminal's size now; cells that fell outside it are forgotten, so
   // that they are sent again should they come back into view.
@@ -53,6 +65,7 @@ class TerminalPainter {
   void PaintCell(const ScreenImage& image, int row, int column, std::string& cells);
   void MoveTo(TerminalPoint point, std::string& out);
   void PlaceCursor(CursorPosition cursor, std::string& out);
+  void AppendGlyph(std::uint8_t code, std::string& cells);
 
   int topRow_;
   int terminalRows_;
@@ -63,6 +76,8 @@ class TerminalPainter {
   std::optional<CursorPosition> shownCursor_;    // the hardware cursor last put on the terminal
   int currentAttribute_ = kUnknown;              // within one paint
   bool outputOwnsCursor_ = false;
+  GlyphSet glyphs_;
+  bool lineDrawing_ = false;  // within one paint: the line-drawing set is selected
 };
 
 }  // namespace tolvar

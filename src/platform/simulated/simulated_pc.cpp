@@ -69,6 +69,11 @@ SimulatedPc::SimulatedPc() {
   biosData[kControllerPortByte] = 0xD4;
   SetBiosWord(kHead, kBufferStart);
   SetBiosWord(kTail, kBufferStart);
+  SimulatedEntry top;
+  top.kind = EntryKind::kDirectory;
+  top.inode = 1;
+  top.modified = top.changed = FileStamp();
+  files[""] = top;
 }
 
 // --- Inspection ------------------------------------------------------------------
@@ -246,16 +251,42 @@ std::uint8_t SimulatedPc::TickByte() {
   return static_cast<std::uint8_t>(TickCount() & 0xFF);
 }
 
+std::uint64_t SimulatedPc::TargetBoundary(std::uint8_t seen, std::uint32_t changes) {
+  const std::uint64_t already = TickByte() != seen ? 1 : 0;
+  const std::uint64_t target = TickCount() + changes - already;
+  return (target * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+}
+
 std::uint8_t SimulatedPc::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   tickWaits += changes;
   ++tickWaitCalls;
   if (changes == 0) return TickByte();
-  const std::uint64_t already = TickByte() != seen ? 1 : 0;
-  const std::uint64_t target = TickCount() + changes - already;
   // One jump to the boundary that starts the target tick; events on the way
   // still fire in time order.
-  const std::uint64_t boundary = (target * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+  const std::uint64_t boundary = TargetBoundary(seen, changes);
   if (boundary > now) Advance(boundary - now);
+  return TickByte();
+}
+
+bool SimulatedPc::InputWaiting() {
+  if (!inputIsConsole) return inputPosition < input.size() || !inputStaysOpen;
+  return BiosWord(kHead) != BiosWord(kTail);
+}
+
+std::uint8_t SimulatedPc::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
+  tickWaits += changes;
+  ++tickWaitCalls;
+  if (changes == 0) return TickByte();
+  const std::uint64_t boundary = TargetBoundary(seen, changes);
+  // From event to event: the first that leaves input waiting ends the wait.
+  while (!InputWaiting() && !events_.empty() && events_.begin()->first < boundary) {
+    Advance(events_.begin()->first > now ? events_.begin()->first - now : 0);
+  }
+  if (InputWaiting()) {
+    if (now < boundary) ++inputWakes;
+  } else if (boundary > now) {
+    Advance(boundary - now);
+  }
   return TickByte();
 }
 
@@ -324,30 +355,120 @@ void SimulatedPc::EnableInterrupts() {
 
 EntryKind SimulatedPc::PathKind(const std::string& path) {
   Spend();
-  ++pathKindCalls;
-  if (path.empty() || path == ".") return EntryKind::kDirectory;
-  const auto found = files.find(path);
-  return found == files.end() ? EntryKind::kNone : found->second;
+  ++lookupCalls;
+  const std::optional<std::string> found = ResolveSimulatedPath(files, path);
+  return found ? files.at(*found).kind : EntryKind::kNone;
+}
+
+PathStatus SimulatedPc::StatusOf(const std::string& path) {
+  Spend();
+  ++lookupCalls;
+  const std::optional<std::string> found = ResolveSimulatedPath(files, path);
+  if (!found) return PathStatus{};
+  const SimulatedEntry& entry = files.at(*found);
+  return PathStatus{entry.kind,     entry.device,  entry.inode, entry.size,
+                    entry.modified, entry.changed, entry.remote};
 }
 
 bool SimulatedPc::ListDirectory(const std::string& path,
                                 const std::function<bool(std::string_view name)>& visit) {
   Spend();
   ++listCalls;
-  const std::string dir = path == "." ? std::string() : path;
-  if (!dir.empty() && PathKind(dir) != EntryKind::kDirectory) return false;
-  if (std::find(unreadableDirectories.begin(), unreadableDirectories.end(), dir) !=
-      unreadableDirectories.end()) {
-    return false;
+  listedPaths.push_back(path);
+  const std::optional<std::string> found = ResolveSimulatedPath(files, path);
+  if (!found || files.at(*found).kind != EntryKind::kDirectory) return false;
+  const std::string& dir = *found;
+  for (const std::string& closed : unreadableDirectories) {
+    if (closed == dir || closed == path) return false;
   }
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  for (const auto& [name, kind] : files) {
+  for (const auto& [name, entry] : files) {
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string_view rest = std::string_view(name).substr(prefix.size());
     if (rest.empty() || rest.find('/') != std::string_view::npos) continue;
     if (!visit(rest)) break;
   }
   return true;
+}
+
+FileTime SimulatedPc::FileClock() {
+  // The file clock starts at the wall clock's start, taken as UTC.
+  const std::int64_t startSeconds = ToHundredths(wallStart) / 100;
+  return FileTime{startSeconds + static_cast<std::int64_t>(now / 1'000'000),
+                  static_cast<std::int32_t>(now % 1'000'000 * 1000)};
+}
+
+FileTime SimulatedPc::FileStamp() {
+  FileTime stamp = FileClock();
+  const std::int64_t step = std::max<std::int64_t>(fileTimeStep, 1);
+  const std::int64_t total = stamp.seconds * 1'000'000'000 + stamp.nanoseconds;
+  const std::int64_t truncated = total - total % step;
+  return FileTime{truncated / 1'000'000'000, static_cast<std::int32_t>(truncated % 1'000'000'000)};
+}
+
+void SimulatedPc::StampDirectoryOf(const std::string& path) {
+  const auto parent = files.find(SimulatedParent(path));
+  if (parent == files.end()) return;
+  parent->second.modified = parent->second.changed = FileStamp();
+}
+
+void SimulatedPc::AddFile(const std::string& path, std::uint64_t size) {
+  SimulatedEntry entry;
+  entry.inode = nextInode_++;
+  entry.size = size;
+  entry.modified = entry.changed = FileStamp();
+  files[path] = entry;
+  StampDirectoryOf(path);
+}
+
+void SimulatedPc::AddDirectory(const std::string& path) {
+  AddFile(path);
+  files[path].kind = EntryKind::kDirectory;
+}
+
+void SimulatedPc::AddLink(const std::string& path, const std::string& target) {
+  AddFile(path);
+  files[path].linkTo = target;
+}
+
+void SimulatedPc::RemoveEntry(const std::string& path) {
+  const std::string below = path + "/";
+  for (auto it = files.begin(); it != files.end();) {
+    it = it->first == path || it->first.starts_with(below) ? files.erase(it) : std::next(it);
+  }
+  StampDirectoryOf(path);
+}
+
+void SimulatedPc::Rename(const std::string& from, const std::string& to) {
+  RemoveEntry(to);
+  SimulatedTree moved;
+  const std::string below = from + "/";
+  for (auto it = files.begin(); it != files.end();) {
+    if (it->first == from || it->first.starts_with(below)) {
+      moved[to + it->first.substr(from.size())] = it->second;
+      it = files.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (moved.count(to) != 0) moved[to].changed = FileStamp();
+  files.merge(moved);
+  StampDirectoryOf(from);
+  StampDirectoryOf(to);
+}
+
+void SimulatedPc::WriteFile(const std::string& path, std::uint64_t size) {
+  SimulatedEntry& entry = files.at(path);
+  entry.size = size;
+  entry.modified = entry.changed = FileStamp();
+}
+
+// --- Platform: host settings -------------------------------------------------------------
+
+std::optional<std::string> SimulatedPc::HostSetting(const std::string& name) {
+  const auto found = hostSettings.find(name);
+  if (found == hostSettings.end()) return std::nullopt;
+  return found->second;
 }
 
 // --- Platform: handles -------------------------------------------------------------------------

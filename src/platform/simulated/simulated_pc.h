@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/simulated/simulated_file_tree.h"
 
 namespace tolvar {
 
@@ -62,6 +63,7 @@ class SimulatedPc : public Platform {
   WallTime wallStart{2026, 12, 22, 9, 0, 0, 0};
   long tickWaits = 0;      // tick changes waited for
   int tickWaitCalls = 0;   // times the program went to sleep on the tick
+  int inputWakes = 0;      // waits that input ended before their last tick
   std::uint64_t TickCount() const;  // whole ticks since power-on
   // Runs `action` once virtual time reaches `at`.
   void ScheduleAt(std::uint64_t at, std::function<void()> action);
@@ -82,14 +84,30 @@ class SimulatedPc : public Platform {
   int disableCount = 0;
   int storesWithInterruptsDisabled = 0;
 
-  // Files: host-style relative paths ("sub/Report.txt").
+  // Files: host-style relative paths ("sub/Report.txt"); "" is the top
+  // directory. Making, removing or renaming an entry stamps its directory's
+  // times with the file clock, as a real file system does; setting an entry
+  // in `files` directly stamps nothing.
   FileNaming naming;  // POSIX naming unless a test asks for a Windows-like host
-  std::map<std::string, EntryKind> files;
+  SimulatedTree files;
   std::vector<std::string> unreadableDirectories;
-  int pathKindCalls = 0;
+  int lookupCalls = 0;  // PathKind and StatusOf
   int listCalls = 0;
-  void AddFile(const std::string& path) { files[path] = EntryKind::kFile; }
-  void AddDirectory(const std::string& path) { files[path] = EntryKind::kDirectory; }
+  std::vector<std::string> listedPaths;  // every ListDirectory, as asked
+  // File times are stamped in steps of this many nanoseconds (a kernel
+  // tick, FAT's 2 s), truncated as a coarse clock is.
+  std::int64_t fileTimeStep = 1;
+  void AddFile(const std::string& path, std::uint64_t size = 0);
+  void AddDirectory(const std::string& path);
+  void AddLink(const std::string& path, const std::string& target);
+  void RemoveEntry(const std::string& path);  // with everything below it
+  void Rename(const std::string& from, const std::string& to);
+  // Rewrites a file's contents: new size, new modification and change times.
+  void WriteFile(const std::string& path, std::uint64_t size);
+  FileTime FileStamp();  // the file clock now, in steps of fileTimeStep
+
+  // Host settings (environment variables)
+  std::map<std::string, std::string> hostSettings;
 
   // Standard handles
   bool inputIsConsole = true;
@@ -137,6 +155,7 @@ class SimulatedPc : public Platform {
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
   std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
+  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
   std::uint64_t Microseconds() override;
   void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;
@@ -151,6 +170,9 @@ class SimulatedPc : public Platform {
   EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
+  PathStatus StatusOf(const std::string& path) override;
+  FileTime FileClock() override;
+  std::optional<std::string> HostSetting(const std::string& name) override;
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   int ReadInputByte() override;
@@ -169,6 +191,11 @@ class SimulatedPc : public Platform {
  private:
   void Spend();
   void RunDueEvents();
+  void StampDirectoryOf(const std::string& path);
+
+  std::uint64_t nextInode_ = 2;
+  std::uint64_t TargetBoundary(std::uint8_t seen, std::uint32_t changes);
+  bool InputWaiting();
 
   std::multimap<std::uint64_t, std::function<void()>> events_;
   std::int64_t wallOffsetHundredths_ = 0;  // wall clock minus (wallStart + now)

@@ -1,5 +1,6 @@
 #include "platform/windows/console_platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/windows/console_clock.h"
 #include "platform/windows/console_delivery.h"
 #include "platform/windows/console_files.h"
+#include "platform/windows/wide_text.h"
 
 namespace tolvar {
 namespace {
@@ -68,6 +70,27 @@ int ReadStandardInputByte(HANDLE input) {
   DWORD count = 0;
   if (!ReadFile(input, &byte, 1, &count, nullptr) || count == 0) return kEndOfInput;
   return byte;
+}
+
+// Whether a read of the redirected standard input would answer at once: a
+// byte or the end waits. A file or device always answers; a pipe that
+// cannot be asked (Wine's, again) is taken as holding nothing.
+bool RedirectedInputWaiting(HANDLE input) {
+  if (input == INVALID_HANDLE_VALUE || GetFileType(input) != FILE_TYPE_PIPE) return true;
+  DWORD waiting = 0;
+  if (PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) return waiting > 0;
+  const DWORD error = GetLastError();
+  return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF;
+}
+
+// Anonymous pipes give nothing to wait on, so a pause over one looks again
+// this often; the console input and everything else are waited on in one wait.
+constexpr std::uint64_t kPipeLookNanoseconds = 50'000'000;
+
+bool CanAskPipe(HANDLE input) {
+  if (input == INVALID_HANDLE_VALUE || GetFileType(input) != FILE_TYPE_PIPE) return false;
+  DWORD waiting = 0;
+  return PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) != 0;
 }
 
 }  // namespace
@@ -153,6 +176,31 @@ std::uint8_t WindowsConsolePlatform::WaitTickChange(std::uint8_t seen, std::uint
   return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()));
 }
 
+bool WindowsConsolePlatform::InputWaiting() {
+  if (inputIsConsole_) return input_.KeyWaiting();
+  return RedirectedInputWaiting(StandardHandle(STD_INPUT_HANDLE));
+}
+
+std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
+                                                           std::uint32_t changes) {
+  Paint();
+  const std::uint64_t target = PauseEndTick(TickAtNanoseconds(CounterNanoseconds()), seen, changes);
+  const std::uint64_t deadline = NanosecondsAtTick(target);
+  const HANDLE redirected = StandardHandle(STD_INPUT_HANDLE);
+  for (std::uint64_t now = CounterNanoseconds(); now < deadline && !InputWaiting();
+       now = CounterNanoseconds()) {
+    const std::uint64_t rest = deadline - now;
+    if (inputIsConsole_ && input_.Present()) {
+      input_.WaitForKey(static_cast<DWORD>((rest + 999'999) / 1'000'000));
+    } else if (!inputIsConsole_ && CanAskPipe(redirected)) {
+      SleepUntilCounterNanoseconds(now + std::min(rest, kPipeLookNanoseconds));
+    } else {
+      SleepUntilCounterNanoseconds(deadline);
+    }
+  }
+  return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()));
+}
+
 std::uint64_t WindowsConsolePlatform::Microseconds() { return CounterNanoseconds() / 1000; }
 
 void WindowsConsolePlatform::SleepMicroseconds(std::uint64_t duration) {
@@ -201,6 +249,25 @@ EntryKind WindowsConsolePlatform::PathKind(const std::string& path) {
 bool WindowsConsolePlatform::ListDirectory(
     const std::string& path, const std::function<bool(std::string_view name)>& visit) {
   return ConsoleListDirectory(path, visit);
+}
+
+PathStatus WindowsConsolePlatform::StatusOf(const std::string& path) {
+  return ConsolePathStatus(path, volumes_);
+}
+
+FileTime WindowsConsolePlatform::FileClock() { return ConsoleFileClock(); }
+
+// --- Host settings: the environment ---------------------------------------------------
+
+std::optional<std::string> WindowsConsolePlatform::HostSetting(const std::string& name) {
+  const std::wstring wideName = WideFromUtf8(name);
+  const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+  if (length >= size) return std::nullopt;  // changed meanwhile; not a setting to trust
+  value.resize(length);
+  return Utf8FromWide(value);
 }
 
 // --- Standard handles ----------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/screen_image.h"
+#include "platform/windows/console_files.h"
 #include "platform/windows/console_input.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/console_screen.h"
@@ -48,6 +49,7 @@ class WindowsConsolePlatform : public Platform {
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
   std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
+  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
   std::uint64_t Microseconds() override;
   void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;
@@ -62,6 +64,9 @@ class WindowsConsolePlatform : public Platform {
   EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
+  PathStatus StatusOf(const std::string& path) override;
+  FileTime FileClock() override;
+  std::optional<std::string> HostSetting(const std::string& name) override;
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   int ReadInputByte() override;
@@ -80,12 +85,14 @@ class WindowsConsolePlatform : public Platform {
  private:
   // Shows what the program stored since the last paint.
   void Paint();
+  bool InputWaiting();
 
   std::string commandLine_;
   ConsoleInput input_;
   ConsoleModes modes_;
   ConsoleScreen screen_;
   ScreenImage image_;
+  TrustedVolumes volumes_;
   bool inputIsConsole_;
   bool outputIsConsole_;
   CursorPosition cursor_;

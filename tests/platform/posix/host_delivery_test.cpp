@@ -2,17 +2,79 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
 namespace tolvar {
 namespace {
+
+std::vector<KeyCell> CellsOf(std::string_view text) {
+  std::vector<KeyCell> cells;
+  for (char c : text) cells.push_back(static_cast<KeyCell>(static_cast<unsigned char>(c)));
+  return cells;
+}
 
 TEST(KeyDelivery, TypedCharactersLeaveOutKeysWithoutACharacter) {
   const std::vector<KeyCell> cells = {0x1E61, 0x3B00, 0x1C0D};  // 'a', F1, Enter
   EXPECT_EQ(TypedCharacters(cells), "a\r");
 }
 
-TEST(KeyDelivery, NoTerminalTypesNothing) { EXPECT_FALSE(TypeIntoTerminal(-1, "x\r")); }
+TEST(KeyDelivery, NoTerminalTypesNothing) { EXPECT_NE(TypeIntoTerminal(-1, "x\r"), 0); }
+
+// What DeliverKeys told on standard error, through a pipe.
+std::string DeliverAndTell(DeliveryMode mode, std::string_view text, Delivery& delivery) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  delivery = DeliverKeys(mode, CellsOf(text), -1, false, ends[1]);
+  close(ends[1]);
+  std::string told;
+  char buffer[512];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+  close(ends[0]);
+  return told;
+}
+
+TEST(KeyDelivery, RunningHasNoLengthLimit) {
+  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string mark = std::string(pattern) + "/ran";
+  // Far beyond what a terminal's input queue holds.
+  const std::string command = "echo ran >" + mark + " #" + std::string(20'000, 'x') + "\r";
+  Delivery delivery;
+  EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, command, delivery), "");
+  EXPECT_TRUE(delivery.ran);
+  EXPECT_EQ(access(mark.c_str(), F_OK), 0);
+  unlink(mark.c_str());
+  rmdir(pattern);
+}
+
+TEST(KeyDelivery, ACommandThatCannotBeDeliveredIsToldInOneLine) {
+  struct Case {
+    const char* name;
+    DeliveryMode mode;
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"typing forced without a terminal", DeliveryMode::kType, "ls\r", "no terminal"},
+      {"too long to type", DeliveryMode::kType, std::string(5000, 'x') + "\r", "do not fit"},
+  };
+  for (const Case& c : cases) {
+    Delivery delivery;
+    const std::string told = DeliverAndTell(c.mode, c.text, delivery);
+    EXPECT_FALSE(delivery.typed || delivery.ran) << c.name;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << c.name << ": " << told;
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << c.name << ": " << told;
+  }
+}
+
+TEST(KeyDelivery, AutoRunsWhatItCannotTypeAndTellsNothing) {
+  Delivery delivery;
+  EXPECT_EQ(DeliverAndTell(DeliveryMode::kAuto, "true\r", delivery), "");
+  EXPECT_TRUE(delivery.ran);
+}
 
 }  // namespace
 }  // namespace tolvar

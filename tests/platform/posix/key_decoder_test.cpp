@@ -78,8 +78,15 @@ const KeyCase kKeyCases[] = {
     {"keypad Enter", "\x1bOM", {{13, 0}}},
     {"plain text", "ab", {{'a', 0}, {'b', 0}}},
     {"a key between characters", "a\x1b[Ab", {{'a', 0}, {0, 72}, {'b', 0}}},
-    {"an unknown sequence is no key", "\x1b[99~x", {{'x', 0}}},
+    {"an unknown tilde key is one key", "\x1b[99~x", {{0, 0}, {'x', 0}}},
+    {"F13 is one key", "\x1b[25~", {{0, 0}}},
+    {"keypad 5 is one key", "\x1b[E", {{0, 0}}},
+    {"an unknown SS3 key is one key", "\x1bOj", {{0, 0}}},
+    {"an unknown Linux console key is one key", "\x1b[[Z", {{0, 0}}},
     {"a mouse report is no key", "\x1b[<0;3;4M", {}},
+    {"a cursor report is no key", "\x1b[12;40R", {}},
+    {"a cursor report between keys", "a\x1b[3;1Rb", {{'a', 0}, {'b', 0}}},
+    {"F3 without numbers is still F3", "\x1b[R", {{0, 61}}},
 };
 
 TEST(KeyDecoding, TerminalSequencesBecomePcKeys) {
@@ -104,6 +111,24 @@ TEST(KeyDecoding, EscapeWaitsUntilSettledBeforeItCounts) {
   EXPECT_EQ(decoder.Next(), std::nullopt);
   decoder.Feed("[A");
   EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{0, 72}}));
+}
+
+TEST(KeyDecoding, ACursorReportArrivingAByteAtATimeIsDroppedAndCounted) {
+  KeyDecoder decoder;
+  for (char byte : std::string("\x1b[24;80Rq")) decoder.Feed(std::string_view(&byte, 1));
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{'q', 0}}));
+  EXPECT_EQ(decoder.CursorReports(), 1);
+}
+
+TEST(KeyDecoding, WhatWasNotTakenIsHandedBackAsTheBytesThatCame) {
+  KeyDecoder decoder;
+  decoder.Feed("ab\x1b[A\x1b[5;1Rc\x1b[1");
+  EXPECT_EQ(decoder.Next(), (KeyPress{'a', 0}));
+  // The report is nobody's; the rest comes back byte for byte.
+  EXPECT_EQ(decoder.TakeUnread(), "b\x1b[Ac\x1b[1");
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.AwaitingMore());
+  EXPECT_EQ(decoder.TakeUnread(), "");
 }
 
 TEST(KeyDecoding, ClearThrowsAwayHalfSequencesAndKeys) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/screen_dump.h"
+#include "platform/posix/terminal_glyphs.h"
 #include "platform/posix/terminal_sgr.h"
 
 namespace tolvar {
@@ -189,6 +190,55 @@ TEST_F(PainterTest, ScrollOfRowsTheTerminalDoesNotShowSendsNothing) {
   std::string out;
   small.ScrollUp(12, 24, out);
   EXPECT_EQ(out, "");
+}
+
+TEST_F(PainterTest, ForgettingWhatWasPaintedSendsEveryWrittenCellAgain) {
+  Put(7, 8, 201, 0x3E);
+  Put(9, 22, 'x', 0x3F);
+  Paint();
+  painter.ForgetPainted();
+  const std::string again = Paint();
+  EXPECT_NE(again.find("\x1b[7;8H"), std::string::npos) << again;
+  EXPECT_NE(again.find("\x1b[9;22H"), std::string::npos) << again;
+  EXPECT_EQ(Paint(), "");
+}
+
+TEST(AsciiPainter, EveryCodeGoesOutBelow128AndTheFrameInTheLineDrawingSet) {
+  ScreenImage image;
+  for (int code = 0; code < 256; ++code) {
+    const auto offset = static_cast<std::uint16_t>(code * 2);
+    image.Write(offset, static_cast<std::uint8_t>(code));
+    image.Write(static_cast<std::uint16_t>(offset + 1), 0x07);
+  }
+  TerminalPainter painter(1, 25, 80, GlyphSet::kAscii);
+  std::string out;
+  painter.Paint(image, {20, 1}, out);
+  EXPECT_TRUE(std::none_of(out.begin(), out.end(),
+                           [](char c) { return static_cast<unsigned char>(c) > 127; }));
+  // The set is chosen around each run of frame glyphs and never left chosen.
+  EXPECT_NE(out.find("\x1b(0"), std::string::npos);
+  EXPECT_LT(out.rfind("\x1b(0"), out.rfind("\x1b(B"));
+}
+
+struct GlyphCase {
+  std::uint8_t code;
+  AsciiGlyph glyph;
+};
+
+TEST(AsciiGlyphs, FramesBecomeLineDrawingAndSymbolsTheirNearestCharacter) {
+  const GlyphCase cases[] = {
+      {201, {'l', true}}, {187, {'k', true}}, {200, {'m', true}}, {188, {'j', true}},
+      {205, {'q', true}}, {186, {'x', true}}, {181, {'u', true}}, {198, {'t', true}},
+      {218, {'l', true}}, {196, {'q', true}}, {197, {'n', true}}, {177, {'a', true}},
+      {219, {'#', false}}, {'A', {'A', false}}, {0, {' ', false}}, {130, {'e', false}},
+      {248, {'o', false}},
+  };
+  for (const GlyphCase& c : cases) EXPECT_EQ(Cp437AsciiGlyph(c.code), c.glyph) << int{c.code};
+  for (int code = 0; code < 256; ++code) {
+    const AsciiGlyph glyph = Cp437AsciiGlyph(static_cast<std::uint8_t>(code));
+    EXPECT_GE(glyph.character, 32) << code;
+    EXPECT_LT(glyph.character, 127) << code;
+  }
 }
 
 TEST(ScreenImageScroll, RangeBeyondTheScreenStaysInside) {

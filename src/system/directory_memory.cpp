@@ -1,0 +1,126 @@
+#include "system/directory_memory.h"
+
+#include <algorithm>
+
+#include "system/name_pattern.h"
+
+namespace tolvar {
+namespace {
+
+// File times move in clock ticks, not nanoseconds, and FAT keeps 2 s: a
+// directory changed less than this before a reading may change again
+// within the same stamp, unseen.
+constexpr std::int64_t kTimeMarginNanoseconds = 2'000'000'000;
+
+// The names all readings together may keep, so the memory stays small
+// whatever the directories hold. Past it, matches of parts other than the
+// one being searched are not kept: should the test reach that directory at
+// such a part after all (through a link), it reads it once more, and no
+// later test trusts that reading.
+constexpr std::size_t kMostBytesKept = 512 * 1024;
+
+std::int64_t Nanoseconds(const FileTime& time) {
+  return time.seconds * 1'000'000'000 + time.nanoseconds;
+}
+
+bool SameParts(const std::vector<std::string>& kept, const std::vector<std::string_view>& parts) {
+  return std::equal(kept.begin(), kept.end(), parts.begin(), parts.end());
+}
+
+std::size_t CostOf(std::string_view name) { return sizeof(std::string) + name.size(); }
+
+}  // namespace
+
+void DirectoryMemory::BeginTest(Platform& platform, const std::vector<std::string_view>& parts) {
+  if (!SameParts(parts_, parts)) {
+    parts_.assign(parts.begin(), parts.end());
+    readings_.clear();
+    bytesKept_ = 0;
+  }
+  ++test_;
+  testStart_ = platform.FileClock();
+}
+
+void DirectoryMemory::EndTest() {
+  for (auto it = readings_.begin(); it != readings_.end();) {
+    if (it->second.test == test_ && bytesKept_ <= kMostBytesKept) {
+      ++it;
+      continue;
+    }
+    Forget(it->second);
+    it = readings_.erase(it);
+  }
+}
+
+void DirectoryMemory::Forget(Reading& reading) {
+  bytesKept_ -= reading.bytes;
+  reading = Reading{};
+}
+
+bool DirectoryMemory::StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const {
+  return reading.readable && reading.finished && !reading.overflowed && !now.remote &&
+         reading.status == now &&
+         Nanoseconds(reading.status.modified) < Nanoseconds(reading.testStart) - kTimeMarginNanoseconds;
+}
+
+bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) const {
+  return part + 1 == parts_.size() ? MatchesPattern(parts_[part], entry)
+                                   : SameNameIgnoringCase(entry, parts_[part]);
+}
+
+bool DirectoryMemory::FirstMatch(Platform& platform, const std::string& path,
+                                 const PathStatus& status, std::size_t part,
+                                 const std::function<bool(std::string_view entry)>& counts) {
+  Reading& reading = readings_[Identity{status.device, status.inode}];
+  const bool stands = reading.test == test_ ? !reading.overflowed
+                                            : StandsFromEarlierTest(reading, status);
+  if (!stands) {
+    Forget(reading);
+    reading.status = status;
+    reading.testStart = testStart_;
+    reading.test = test_;
+    // The last part's matches are judged as they come, so a search stops
+    // reading at the first file; other parts lead deeper, after the read.
+    if (part + 1 == parts_.size()) return Read(platform, path, reading, part, counts);
+    Read(platform, path, reading, part, [](std::string_view) { return false; });
+  }
+  reading.test = test_;
+  // Copied: what `counts` does may read other directories, or this one
+  // through a link, and a vector being iterated must not change meanwhile.
+  const std::vector<std::string> matches = reading.matches[part];
+  return std::any_of(matches.begin(), matches.end(),
+                     [&](const std::string& entry) { return counts(entry); });
+}
+
+bool DirectoryMemory::Read(Platform& platform, const std::string& path, Reading& reading,
+                           std::size_t part,
+                           const std::function<bool(std::string_view entry)>& counts) {
+  reading.matches.assign(parts_.size(), {});
+  bool found = false;
+  reading.readable = platform.ListDirectory(path, [&](std::string_view entry) {
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+      if (!MatchesPart(p, entry)) continue;
+      Keep(reading, p == part, p, entry);
+      if (p == part && counts(entry)) found = true;
+    }
+    return !found;
+  });
+  reading.finished = !found;
+  return found;
+}
+
+void DirectoryMemory::Keep(Reading& reading, bool searched, std::size_t part, std::string_view entry) {
+  // The part being searched keeps every match, since the search walks them
+  // after the reading; its last part was judged already and needs them only
+  // for later tests.
+  const bool needed = searched && part + 1 < parts_.size();
+  if (!needed && bytesKept_ + CostOf(entry) > kMostBytesKept) {
+    reading.overflowed = true;
+    return;
+  }
+  reading.matches[part].emplace_back(entry);
+  reading.bytes += CostOf(entry);
+  bytesKept_ += CostOf(entry);
+}
+
+}  // namespace tolvar

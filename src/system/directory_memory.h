@@ -1,0 +1,71 @@
+// What the file test learnt from reading directories, kept from one test
+// to the next. For every directory a test had to read it keeps the entries
+// that match a part of the name (nothing else), with the directory's state
+// at that reading. One test reads a directory at most once, whatever links
+// lead back into it; a later test does not read it again while its state
+// is unchanged and was already older than the reading by more than the
+// file times' margin, and never when it lies on a network or user-space
+// file system. Entries that matched are looked at again by every test,
+// since what they lead to can change without the directory changing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tolvar {
+
+class DirectoryMemory {
+ public:
+  // Starts a test of a name with these parts: its directories, then its
+  // last part. A name other than the last test's forgets every reading.
+  void BeginTest(Platform& platform, const std::vector<std::string_view>& parts);
+  // Forgets the readings this test did not use.
+  void EndTest();
+
+  // Calls `counts` with each entry of the directory that matches part
+  // `part` of the name, until it returns true; true when one did. A reading
+  // of this test or an earlier one stands where it may; otherwise the
+  // directory is read.
+  bool FirstMatch(Platform& platform, const std::string& path, const PathStatus& status,
+                  std::size_t part, const std::function<bool(std::string_view entry)>& counts);
+
+  std::size_t ReadingsKept() const { return readings_.size(); }
+  std::size_t BytesKept() const { return bytesKept_; }
+
+ private:
+  struct Reading {
+    PathStatus status;  // as it stood before the reading
+    FileTime testStart;
+    std::vector<std::vector<std::string>> matches;  // per part of the name
+    std::size_t bytes = 0;   // of the names in `matches`
+    bool readable = false;
+    bool finished = false;   // read to the end, not stopped at a file found
+    bool overflowed = false;  // held more matches than the memory keeps
+    std::uint64_t test = 0;
+  };
+  using Identity = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
+
+  bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
+  bool MatchesPart(std::size_t part, std::string_view entry) const;
+  // Reads afresh; entries matching part `part` go to `counts` as they come.
+  bool Read(Platform& platform, const std::string& path, Reading& reading, std::size_t part,
+            const std::function<bool(std::string_view entry)>& counts);
+  void Keep(Reading& reading, bool searched, std::size_t part, std::string_view entry);
+  void Forget(Reading& reading);
+
+  std::vector<std::string> parts_;
+  std::map<Identity, Reading> readings_;
+  std::size_t bytesKept_ = 0;
+  std::uint64_t test_ = 0;
+  FileTime testStart_;
+};
+
+}  // namespace tolvar

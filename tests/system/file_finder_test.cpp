@@ -1,0 +1,406 @@
+// The file test of a whole run on the simulated PC: what it remembers of
+// directories between tests must never change an answer, and a file still
+// being written is not taken when settling is asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/simulated/simulated_pc.h"
+#include "runtime/ending.h"
+#include "runtime/error_stop.h"
+#include "runtime/text.h"
+#include "system/file_exists.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::uint64_t kSecond = 1'000'000;
+constexpr std::uint64_t kInterval = 30 * kSecond;
+
+class FileFinderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc.AddDirectory("Inbox");
+    pc.AddFile("Inbox/old.dat");
+    pc.AddDirectory("Store");
+    pc.Advance(60 * kSecond);  // the tree is a minute old when the run starts
+  }
+
+  // One test of the run, checked against a test that remembers nothing.
+  Int16 Test(const std::string& name) {
+    const Int16 remembered = finder.FileExists(Text(strings, name));
+    const int lists = pc.listCalls;
+    const Int16 fresh = FileExists(pc, Text(strings, name));
+    pc.listCalls = lists;
+    EXPECT_EQ(remembered, fresh) << name << " at " << pc.now << " µs";
+    return remembered;
+  }
+
+  // Tests `name` every interval until `tests` have run or it is found;
+  // how many ran.
+  int TestEveryInterval(const std::string& name, int tests) {
+    for (int i = 1; i <= tests; ++i) {
+      if (Test(name) != kFalse) return i;
+      pc.Advance(kInterval);
+    }
+    return tests;
+  }
+
+  SimulatedPc pc;
+  Ending ending{pc};
+  ErrorStop errors{pc, ending};
+  StringSpace strings{errors};
+  FileFinder finder{pc};
+};
+
+TEST_F(FileFinderTest, AnUnchangedDirectoryIsReadOnceForTheWholeRun) {
+  for (const char* name : {"INBOX\\*.PDF", "inbox\\OLD.PDF", "INBOX\\REPORT."}) {
+    SCOPED_TRACE(name);
+    FileFinder run(pc);
+    pc.listCalls = 0;
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
+      pc.Advance(kInterval);
+    }
+    EXPECT_EQ(pc.listCalls, 2);  // the top directory and Inbox, once each
+  }
+}
+
+TEST_F(FileFinderTest, ADirectoryIsTrustedOnlyWhenItWasOlderThanTheMarginAtTheReading) {
+  struct Case {
+    std::uint64_t ageAtReading;  // microseconds between the last change and the reading
+    bool readAgain;
+  };
+  const Case cases[] = {
+      {0, true},
+      {kSecond, true},
+      {2 * kSecond, true},  // exactly the margin: not more than it
+      {2 * kSecond + 1000, false},
+      {10 * kSecond, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ageAtReading);
+    SimulatedPc machine;
+    machine.AddDirectory("Inbox");
+    machine.Advance(100 * kSecond);
+    machine.AddFile("Inbox/old.dat");
+    machine.Advance(c.ageAtReading);
+    FileFinder run(machine);
+    EXPECT_EQ(run.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
+    const int afterFirst = machine.listedPaths.size();
+    machine.Advance(kInterval);
+    EXPECT_EQ(run.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
+    const bool readAgain = std::count(machine.listedPaths.begin() + afterFirst,
+                                      machine.listedPaths.end(), "Inbox") > 0;
+    EXPECT_EQ(readAgain, c.readAgain);
+  }
+}
+
+TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
+  struct Change {
+    const char* what;
+    std::function<void(SimulatedPc&)> make;
+  };
+  const Change changes[] = {
+      {"created", [](SimulatedPc& m) { m.AddFile("Inbox/report.pdf"); }},
+      {"renamed in", [](SimulatedPc& m) {
+         m.AddFile("Store/upload.part");
+         m.Rename("Store/upload.part", "Inbox/Report.PDF");
+       }},
+      {"renamed in place", [](SimulatedPc& m) { m.Rename("Inbox/old.dat", "Inbox/old.pdf"); }},
+      {"deleted and made again", [](SimulatedPc& m) {
+         m.RemoveEntry("Inbox/old.dat");
+         m.AddFile("Inbox/new.pdf");
+       }},
+      {"directory replaced by another", [](SimulatedPc& m) {
+         m.AddDirectory("Next");
+         m.AddFile("Next/a.pdf");
+         m.RemoveEntry("Inbox");
+         m.Rename("Next", "Inbox");
+       }},
+  };
+  // Moments after the reading: at once, within the same second and the
+  // same 2 s file-time step, and late in the interval.
+  const std::uint64_t moments[] = {0, 1, 300'000, 999'999, kSecond, 1'999'999, 2 * kSecond,
+                                   15 * kSecond, kInterval - 1};
+  for (const std::int64_t step : {1LL, 10'000'000LL, 1'000'000'000LL, 2'000'000'000LL}) {
+    for (const Change& change : changes) {
+      for (const std::uint64_t moment : moments) {
+        SCOPED_TRACE(::testing::Message() << change.what << " " << moment << " µs after a test, "
+                                          << "file times in steps of " << step << " ns");
+        SimulatedPc machine;
+        machine.fileTimeStep = step;
+        machine.AddDirectory("Inbox");
+        machine.AddFile("Inbox/old.dat");
+        machine.AddDirectory("Store");
+        machine.Advance(60 * kSecond);
+        FileFinder run(machine);
+        const Text name(strings, "INBOX\\*.PDF");
+        EXPECT_EQ(run.FileExists(name), kFalse);
+        machine.Advance(kInterval);
+        EXPECT_EQ(run.FileExists(name), kFalse);  // now trusted, unread
+        machine.ScheduleAt(machine.now + moment, [&] { change.make(machine); });
+        machine.Advance(kInterval);
+        EXPECT_EQ(run.FileExists(name), kTrue);
+      }
+    }
+  }
+}
+
+TEST_F(FileFinderTest, AChangeInTheSameFileTimeStepAsTheLastReadingIsFound) {
+  for (const std::int64_t step : {1'000'000'000LL, 2'000'000'000LL}) {
+    SCOPED_TRACE(step);
+    SimulatedPc machine;
+    machine.fileTimeStep = step;
+    machine.AddDirectory("Inbox");
+    machine.Advance(60 * kSecond + 100'000);
+    machine.AddFile("Inbox/a.dat");
+    machine.Advance(100'000);
+    FileFinder run(machine);
+    const Text name(strings, "INBOX\\*.PDF");
+    EXPECT_EQ(run.FileExists(name), kFalse);
+    const PathStatus before = machine.StatusOf("Inbox");
+    machine.Advance(300'000);
+    machine.AddFile("Inbox/b.pdf");
+    ASSERT_EQ(machine.StatusOf("Inbox"), before);  // the same stamp: the change shows nowhere
+    machine.Advance(kSecond);
+    EXPECT_EQ(run.FileExists(name), kTrue);
+  }
+}
+
+TEST_F(FileFinderTest, EntriesThatMatchedButDidNotCountAreLookedAtEveryTest) {
+  pc.AddLink("Inbox/link.pdf", "Store/target");  // dangling
+  pc.AddDirectory("Store/dir");
+  pc.AddLink("Inbox/dir.pdf", "Store/dir");  // a link to a directory
+  pc.AddDirectory("Inbox/folder.pdf");
+  pc.Advance(kInterval);
+  EXPECT_EQ(TestEveryInterval("INBOX\\*.PDF", 3), 3);
+  const int lists = pc.listCalls;
+
+  // Each change below leaves Inbox itself as it was.
+  pc.AddFile("Store/target");
+  EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
+  pc.RemoveEntry("Store/target");
+  EXPECT_EQ(Test("INBOX\\*.PDF"), kFalse);
+
+  pc.RemoveEntry("Store/dir");
+  pc.AddFile("Store/dir");
+  EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
+  EXPECT_EQ(pc.listCalls, lists);  // none of it needed Inbox read again
+}
+
+TEST_F(FileFinderTest, DirectoriesOnTheWayAreFollowedAgainAtEveryTest) {
+  pc.AddDirectory("Inbox/Daily");
+  pc.AddDirectory("Store/daily");
+  pc.Advance(kInterval);
+  EXPECT_EQ(TestEveryInterval("INBOX\\DAILY\\REPORT.TXT", 3), 3);
+  // Deeper down: neither the top nor Inbox changes.
+  pc.AddFile("Inbox/Daily/Report.txt");
+  EXPECT_EQ(Test("INBOX\\DAILY\\REPORT.TXT"), kTrue);
+  pc.RemoveEntry("Inbox/Daily/Report.txt");
+  pc.Advance(kInterval);
+  EXPECT_EQ(Test("INBOX\\DAILY\\REPORT.TXT"), kFalse);
+  // A link whose target appears: the link is made first, in another test.
+  pc.AddLink("Store/daily/report.txt", "Store/later.txt");
+  pc.Advance(kInterval);
+  EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kFalse);
+  pc.Advance(kInterval);
+  EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kFalse);
+  pc.AddFile("Store/later.txt");
+  EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kTrue);
+}
+
+TEST_F(FileFinderTest, ADirectoryOnANetworkOrUserSpaceFileSystemIsReadAtEveryTest) {
+  pc.files.at("Inbox").remote = true;
+  EXPECT_EQ(TestEveryInterval("INBOX\\*.PDF", 5), 5);
+  EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "Inbox"), 5 * 2);
+
+  // Changed "elsewhere": nothing of the directory's own state moves.
+  pc.files["Inbox/late.pdf"] = SimulatedEntry{};
+  pc.files.at("Inbox/late.pdf").inode = 999;
+  EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
+}
+
+TEST_F(FileFinderTest, LinksThatLeadBackReadEachDirectoryOncePerTest) {
+  pc.AddLink("a", ".");
+  pc.AddLink("A", ".");
+  pc.AddLink("Inbox/up", "..");
+  pc.AddLink("Inbox/UP", "..");
+  std::string deep;
+  while (deep.size() + 7 <= 64) deep += "a\\";
+  std::string mixed;
+  while (mixed.size() + 15 <= 64) mixed += "A\\INBOX\\UP\\";
+  for (const std::string& name : {deep + "NOPE", mixed + "NOPE", deep + "*.PDF", mixed + "*.X"}) {
+    SCOPED_TRACE(name);
+    FileFinder run(pc);
+    for (int test = 0; test < 3; ++test) {
+      pc.listedPaths.clear();
+      EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
+      std::set<std::string> directories;
+      for (const std::string& listed : pc.listedPaths) {
+        EXPECT_TRUE(directories.insert(*ResolveSimulatedPath(pc.files, listed)).second) << listed;
+      }
+      pc.Advance(kInterval);
+    }
+    pc.AddFile("nope");  // where "...\\UP\\" leads
+    EXPECT_EQ(run.FileExists(Text(strings, mixed + "NOPE")), kTrue);
+    pc.RemoveEntry("nope");
+  }
+}
+
+// Random changes at random moments, with coarse file clocks: the run's
+// answers are always those of a test that remembers nothing.
+TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
+  std::mt19937 random(20261222);
+  const std::vector<std::string> names = {"a.pdf", "B.PDF", "c.txt", "d", "e.pdf.part"};
+  const std::vector<std::string> places = {"Inbox", "Store", "Inbox/Sub", "inbox"};
+  const std::vector<std::string> patterns = {"INBOX\\*.PDF", "INBOX\\B.PDF", "inbox\\sub\\*.",
+                                             "INBOX\\SUB\\D", "STORE\\?.TXT"};
+  for (int run = 0; run < 40; ++run) {
+    SimulatedPc machine;
+    machine.operationBudget = 1'000'000'000;
+    machine.fileTimeStep = std::vector<std::int64_t>{1, 4'000'000, 1'000'000'000,
+                                                     2'000'000'000}[run % 4];
+    for (const std::string& place : places) machine.AddDirectory(place);
+    std::vector<FileFinder> finders;
+    for (std::size_t i = 0; i < patterns.size(); ++i) finders.emplace_back(machine);
+    for (int step = 0; step < 60; ++step) {
+      const std::string path =
+          places[random() % places.size()] + "/" + names[random() % names.size()];
+      const std::string other =
+          places[random() % places.size()] + "/" + names[random() % names.size()];
+      const bool there = machine.files.contains(path);
+      switch (random() % 5) {
+        case 0: if (!there) machine.AddFile(path); break;
+        case 1: if (there) machine.RemoveEntry(path); break;
+        case 2: if (there && !machine.files.contains(other)) machine.Rename(path, other); break;
+        case 3: if (!there) machine.AddDirectory(path); break;
+        case 4: if (!there) machine.AddLink(path, other); break;
+      }
+      for (std::size_t i = 0; i < patterns.size(); ++i) {
+        const Text name(strings, patterns[i]);
+        SCOPED_TRACE(::testing::Message() << "run " << run << " step " << step << " "
+                                          << patterns[i]);
+        const Int16 fresh = FileExists(machine, name);
+        ASSERT_EQ(finders[i].FileExists(name), fresh);
+      }
+      const std::uint64_t waits[] = {1, 400'000, kSecond, 2 * kSecond + 1, 5 * kSecond};
+      machine.Advance(waits[random() % 5]);
+    }
+  }
+}
+
+TEST_F(FileFinderTest, TheMemoryStaysSmallWhateverTheDirectoryHolds) {
+  for (int i = 0; i < 20'000; ++i) pc.AddDirectory("Inbox/entry-" + std::to_string(i) + ".pdf");
+  pc.Advance(kInterval);
+  pc.operationBudget = 1'000'000'000;
+  EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
+  EXPECT_LE(finder.Memory().BytesKept(), 512u * 1024u);
+  pc.AddFile("Inbox/real.pdf");
+  EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
+}
+
+// --- Settling --------------------------------------------------------------------
+
+class SettlingTest : public ::testing::Test {
+ protected:
+  Int16 Test(FileFinder& run, const char* name) { return run.FileExists(Text(strings, name)); }
+
+  SimulatedPc pc;
+  Ending ending{pc};
+  ErrorStop errors{pc, ending};
+  StringSpace strings{errors};
+};
+
+TEST_F(SettlingTest, TheSettingIsWholeSecondsOrOff) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    Int32 seconds;
+  };
+  const Case cases[] = {
+      {nullptr, 0}, {"", 0},   {"0", 0},     {"10", 10}, {"007", 7},       {"999999999", 999999999},
+      {"1000000000", 0}, {"-5", 0}, {"5s", 0}, {" 5", 0}, {"2.5", 0}, {"abc", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "(not set)" : c.value);
+    pc.hostSettings.clear();
+    if (c.value != nullptr) pc.hostSettings["TOLVAR_SETTLE"] = c.value;
+    EXPECT_EQ(SettleSecondsSetting(pc), c.seconds);
+  }
+}
+
+TEST_F(SettlingTest, AFileCountsOnceItsSizeAndTimeStoodStillLongEnough) {
+  FileFinder run(pc, 10);
+  pc.AddFile("upload.bin", 100);
+  EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);  // first seen now
+  pc.Advance(4 * kSecond);
+  pc.WriteFile("upload.bin", 200);  // still growing
+  EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);
+  pc.Advance(9 * kSecond);
+  EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);  // unchanged for 9 s of the 10
+  pc.Advance(kSecond);
+  EXPECT_EQ(Test(run, "UPLOAD.BIN"), kTrue);
+}
+
+TEST_F(SettlingTest, ARewriteOfTheSameSizeOrAReplacementStartsAgain) {
+  pc.fileTimeStep = 1'000'000'000;
+  FileFinder run(pc, 5);
+  pc.AddFile("data.csv", 10);
+  EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
+  pc.Advance(3 * kSecond);
+  pc.WriteFile("data.csv", 10);  // same size, new modification time
+  EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
+  pc.Advance(3 * kSecond);
+  EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
+  pc.RemoveEntry("data.csv");
+  pc.AddFile("data.csv", 10);  // another file by the same name
+  pc.Advance(3 * kSecond);
+  EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
+  pc.Advance(4 * kSecond);
+  EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
+  pc.Advance(kSecond);
+  EXPECT_EQ(Test(run, "DATA.CSV"), kTrue);
+}
+
+TEST_F(SettlingTest, AWildcardTakesAnyOneMatchingFileThatSettled) {
+  FileFinder run(pc, 10);
+  pc.AddFile("a.part.txt", 1);
+  pc.AddFile("b.txt", 1);
+  EXPECT_EQ(Test(run, "*.TXT"), kFalse);
+  for (int i = 0; i < 4; ++i) {
+    pc.Advance(3 * kSecond);
+    pc.WriteFile("a.part.txt", 2 + i);  // keeps growing
+    EXPECT_EQ(Test(run, "*.TXT"), i < 3 ? kFalse : kTrue) << i;  // b.txt stood 12 s
+  }
+  FileFinder other(pc, 10);
+  EXPECT_EQ(Test(other, "A.PART.TXT"), kFalse);
+}
+
+TEST_F(SettlingTest, AFileThatVanishesIsForgotten) {
+  FileFinder run(pc, 10);
+  pc.AddFile("x.dat", 1);
+  EXPECT_EQ(Test(run, "X.DAT"), kFalse);
+  pc.Advance(6 * kSecond);
+  pc.RemoveEntry("x.dat");
+  EXPECT_EQ(Test(run, "X.DAT"), kFalse);
+  pc.AddFile("x.dat", 1);
+  pc.Advance(6 * kSecond);
+  EXPECT_EQ(Test(run, "X.DAT"), kFalse);  // first seen again now
+  pc.Advance(10 * kSecond);
+  EXPECT_EQ(Test(run, "X.DAT"), kTrue);
+}
+
+TEST_F(SettlingTest, OffEveryMatchingFileCountsAtOnce) {
+  FileFinder run(pc, 0);
+  pc.AddFile("now.txt", 1);
+  EXPECT_EQ(Test(run, "NOW.TXT"), kTrue);
+}
+
+}  // namespace
+}  // namespace tolvar

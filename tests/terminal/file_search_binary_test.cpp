@@ -1,0 +1,244 @@
+// The real program searching real directories, without a terminal (as under
+// cron): names beyond ASCII on disk, and a directory of 200,000 entries that
+// a run reads once while it stays unchanged, counted with strace.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace tolvar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void MakeFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0) << path;
+  close(fd);
+}
+
+// Moves a directory's modification time an hour back, as if it had not
+// changed for that long.
+void AgeDirectory(const std::string& path) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Starts `command` in `directory` in a session of its own (no controlling
+// terminal), standard output and error on /dev/null and standard input a
+// pipe that stays open and silent until `input` is closed.
+pid_t Start(const std::string& directory, const std::vector<std::string>& command, int& input) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setsid();
+    dup2(pipeEnds[0], 0);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(pipeEnds[1]);
+    setenv("TOLVAR_DELIVERY", "none", 1);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[0]);
+  input = pipeEnds[1];
+  return pid;
+}
+
+int WaitForExit(pid_t pid, int input) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(input);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program on one name with a key already waiting: 3 when the
+// first test finds a file, 1 when the key ends the wait after it.
+int RunIn(const std::string& directory, const std::string& fileSwitch) {
+  int input = -1;
+  const pid_t pid = Start(directory, {BinaryPath(), fileSwitch, "/D:1", "/M:1"}, input);
+  if (write(input, "x", 1) != 1) return -1;
+  return WaitForExit(pid, input);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int CountLines(const std::string& text, const std::string& a, const std::string& b) {
+  int count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+class FileSearchBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tolvar-search-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string dir_;
+};
+
+TEST_F(FileSearchBinary, NamesBeyondAsciiAndWithoutExtensionAreFoundOnDisk) {
+  MakeFile(dir_ + "/caf\xC3\xA9.txt");
+  MakeFile(dir_ + "/noext");
+  MakeFile(dir_ + "/\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82.log");
+  MakeFile(dir_ + "/latin\xE9.dat");
+  struct Case {
+    std::string name;
+    int level;
+  };
+  const Case cases[] = {
+      {"CAF\xC3\x89.TXT", 3},
+      {"CAF?.TXT", 3},
+      {"caf??.txt", 1},
+      {"NOEXT.", 3},
+      {"NOEXT.TXT", 1},
+      {"CAF*.", 1},
+      {"\xCE\x9B\xCE\x8C\xCE\x93\xCE\x9F\xCE\xA3.LOG", 3},  // final sigma and capital sigma
+      {"LATIN?.DAT", 3},
+      {"LATIN\xC3\x89.DAT", 1},  // not UTF-8 on disk: only A to Z fold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunIn(dir_, "/F:" + c.name), c.level);
+  }
+}
+
+// 200,000 entries, made once for the tests below.
+class LargeDirectory : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/tolvar-large-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    base_ = new std::string(pattern);
+    fs::create_directory(*base_ + "/spool");
+    char name[64];
+    for (int i = 0; i < 200'000; ++i) {
+      std::snprintf(name, sizeof name, "/spool/entry-%07d.dat", i);
+      const int fd = open((*base_ + name).c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd >= 0) close(fd);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (base_ == nullptr) return;
+    std::error_code ignored;
+    fs::remove_all(*base_, ignored);
+    fs::remove(Log(), ignored);
+    delete base_;
+    base_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "strace is missing or may not trace here";
+    }
+    ASSERT_NE(base_, nullptr);
+    fs::remove(Spool() + "/report.pdf");
+    AgeDirectory(Spool());
+    AgeDirectory(*base_);
+  }
+
+  static std::string Spool() { return *base_ + "/spool"; }
+  static std::string Log() { return *base_ + "-trace.log"; }
+
+  static std::string* base_;
+};
+std::string* LargeDirectory::base_ = nullptr;
+
+// How often the traced program opened the spool directory to read it, and
+// how often it looked at its status (once a test).
+struct Trace {
+  int reads = 0;
+  int tests = 0;
+};
+
+Trace Traced(const std::string& log) {
+  const std::string text = ReadAll(log);
+  return Trace{CountLines(text, "\"spool\"", "O_DIRECTORY"),
+               CountLines(text, "stat", "\"spool\"")};
+}
+
+TEST_F(LargeDirectory, AnUnchangedDirectoryIsReadOnceAndACreationAtAnyMomentIsFound) {
+  // Where in the interval (1 s, 18 ticks) after the third test the file appears.
+  for (const double moment : {0.02, 0.3, 0.55, 0.97}) {
+    SCOPED_TRACE(moment);
+    SetUp();
+    fs::remove(Log());
+    int input = -1;
+    const pid_t pid = Start(*base_,
+                            {"strace", "-f", "-qq", "-e", "trace=openat,newfstatat,statx,stat",
+                             "-o", Log(), BinaryPath(), "/F:SPOOL\\*.PDF", "/D:1", "/M:1"},
+                            input);
+    ASSERT_GT(pid, 0);
+    // The first test reads the directory; the next ones find it unchanged.
+    for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(Traced(Log()).reads, 1);
+    std::this_thread::sleep_for(std::chrono::duration<double>(2 * 0.989 + moment * 0.989));
+    MakeFile(Spool() + "/report.pdf");
+    EXPECT_EQ(WaitForExit(pid, input), 3);  // found; no time-out
+    const Trace trace = Traced(Log());
+    EXPECT_EQ(trace.reads, 2);  // the first test, and the first after the change
+    EXPECT_GE(trace.tests, 3);
+  }
+}
+
+TEST_F(LargeDirectory, AnotherCaseAndAFileWithoutExtensionAreReadOnceToo) {
+  for (const std::string& name : {std::string("SPOOL\\REPORT.PDF"), std::string("SPOOL\\*.")}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    fs::remove(Spool() + "/ready");
+    fs::remove(Log());
+    int input = -1;
+    const pid_t pid =
+        Start(*base_, {"strace", "-f", "-qq", "-e", "trace=openat,newfstatat,statx,stat", "-o",
+                       Log(), BinaryPath(), "/F:" + name, "/D:1", "/M:1"},
+              input);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && Traced(Log()).tests < 4; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(Traced(Log()).reads, 1);
+    MakeFile(Spool() + (name.ends_with(".") ? "/ready" : "/Report.pdf"));
+    EXPECT_EQ(WaitForExit(pid, input), 3);
+    EXPECT_EQ(Traced(Log()).reads, 2);
+    fs::remove(Spool() + "/Report.pdf");
+    fs::remove(Spool() + "/ready");
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::testing

@@ -1,0 +1,252 @@
+// The real program at a shell prompt in tmux, as a user meets it beyond the
+// plain run: the command typed into the user's own shell, keys typed ahead,
+// unknown keys, a resize, stop and continue, signals, a background run and
+// a command that cannot be delivered.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "program_in_terminal.h"
+#include "screen_text.h"
+#include "tmux_session.h"
+
+namespace tolvar::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Starts the program through a shell that writes its process id first, so
+// that a test can signal it.
+std::string WithPidFile(const std::string& pidFile, const std::string& arguments) {
+  return "sh -c 'echo $$ >" + pidFile + "; exec \"$0\" \"$@\"' $t " + arguments;
+}
+
+int RowOf(const std::vector<std::string>& rows, std::string_view text) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+// A captured row without the blanks at its end, which tmux may leave out.
+std::string Trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+class SignalledProgram : public ProgramInTerminal {
+ protected:
+  // The process id the program's shell wrote, once the program is waiting.
+  int AwaitPid(const std::string& pidFile) {
+    for (int i = 0; i < 250 && Read(pidFile).empty(); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
+    std::this_thread::sleep_for(300ms);
+    return std::atoi(Read(pidFile).c_str());
+  }
+};
+
+TEST_F(ProgramInTerminal, TheDefaultDeliveryTypesTheCommandIntoTheUsersOwnShell) {
+  fs::create_directory(fs::path(dir_) / "sub");
+  Touch("here.txt");
+  // A cd takes effect in the shell at the prompt, and a function of that
+  // shell is there for the command: neither would be through /bin/sh -c.
+  ASSERT_EQ(tmux_.RunForExitStatus("$t /F:HERE.TXT '/R:cd sub'"), 3);
+  tmux_.Run("pwd");
+  EXPECT_TRUE(tmux_.WaitForText(dir_ + "/sub")) << tmux_.Screen();
+  tmux_.Run("clear; cd ..; greet() { echo \"hello-from-$(($1 * 7))\"; }");
+  ASSERT_EQ(tmux_.RunForExitStatus("$t /F:here.txt '/R:greet 6'"), 3);
+  // Only the function's output can show 42.
+  EXPECT_TRUE(tmux_.WaitForText("hello-from-42")) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, AKeyEndsALongPauseAtOnceAndWhatFollowsItIsLeftForTheShell) {
+  tmux_.Run("$t /F:NEVER.TXT /D:30; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  std::this_thread::sleep_for(300ms);
+  const Clock::time_point typed = Clock::now();
+  tmux_.Type("qecho typed-$((6 * 7))");
+  tmux_.Press("Enter");
+  ASSERT_TRUE(tmux_.WaitForText("exit=1", 5s)) << tmux_.Screen();
+  // Not at the end of the 30-second pause.
+  EXPECT_LT(Clock::now() - typed, 3s);
+  // The rest reached the shell, which ran it.
+  EXPECT_TRUE(tmux_.WaitForText("typed-42")) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, KeysTypedBeforeTheStartReachTheShell) {
+  Touch("here.txt");
+  // Typed while the shell runs sleep; the program finds its file at once.
+  tmux_.Run("sleep 1; $t /F:HERE.TXT; echo \"exit=$?\"");
+  tmux_.Type("echo early-$((6 * 7))");
+  tmux_.Press("Enter");
+  ASSERT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.WaitForText("early-42")) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, AKeyTheDecoderDoesNotKnowStillEndsTheWait) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{"keypad 5", "\x1b[E"}, Case{"F13", "\x1b[25~"},
+                        Case{"Shift-F13 of xterm", "\x1b[1;2P"}}) {
+    tmux_.Run("clear; $t /F:NEVER.TXT /D:30; echo \"exit=$?\"");
+    WaitUntilWaiting();
+    tmux_.SendBytes(c.bytes);
+    ASSERT_TRUE(tmux_.WaitForText("exit=1", 5s)) << c.name << "\n" << tmux_.Screen();
+    tmux_.Run("echo \"after=[$(dd bs=1 count=0 2>/dev/null)]\"");
+    ASSERT_TRUE(tmux_.WaitForText("after=[]")) << c.name << "\n" << tmux_.Screen();
+    EXPECT_EQ(tmux_.Screen().find("25~"), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(ProgramInTerminal, AResizePaintsTheWholeWindowAgainAtOnce) {
+  tmux_.Run("$t /F:NEVER.TXT /D:30 /M:2; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  std::this_thread::sleep_for(300ms);
+  const std::vector<std::string> before = tmux_.Rows();
+  tmux_.Resize(60, 25);
+  std::this_thread::sleep_for(700ms);
+  const std::vector<std::string> narrow = tmux_.Rows();
+  // Clipped at the new last column, never wrapped onto the next row.
+  for (int row : {7, 11, 17}) {
+    EXPECT_EQ(Trimmed(Columns(narrow[row - 1], 1, 60)), Trimmed(Columns(before[row - 1], 1, 60)))
+        << "row " << row << "\n"
+        << tmux_.Screen();
+  }
+  tmux_.Resize(80, 25);
+  std::this_thread::sleep_for(700ms);
+  const std::vector<std::string> after = tmux_.Rows();
+  for (int row = 7; row <= 17; ++row) {
+    EXPECT_EQ(after[row - 1], before[row - 1]) << "row " << row << "\n" << tmux_.Screen();
+  }
+  // The pause goes on: still waiting, a key still ends it.
+  tmux_.Press("q");
+  EXPECT_TRUE(tmux_.WaitForText("exit=1", 5s)) << tmux_.Screen();
+}
+
+TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgain) {
+  const std::string modeCheck =
+      "case \"$(stty -a)\" in *-icanon*) echo \"mode=raw\";; *) echo \"mode=cooked\";; esac";
+  for (const int stop : {SIGTSTP, SIGSTOP}) {
+    SCOPED_TRACE(stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP");
+    fs::remove(fs::path(dir_) / "pid");
+    tmux_.Run("clear; " + WithPidFile("pid", "/F:NEVER.TXT /D:30"));
+    const int pid = AwaitPid("pid");
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, stop), 0);
+    ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+    if (stop == SIGTSTP) {
+      // Given back before it stopped: the shell has its cooked terminal.
+      tmux_.Run("clear; " + modeCheck);
+      EXPECT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
+      tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+    } else {
+      // SIGSTOP cannot be caught: the terminal stays raw, where only a line
+      // feed ends the shell's line.
+      tmux_.Type("clear; fg; echo \"fg-exit=$?\"");
+      tmux_.Press("C-j");
+    }
+    // Continued, it paints its whole window again over what the shell wrote.
+    ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
+    EXPECT_TRUE(tmux_.WaitForText("Tolvar 1.0")) << tmux_.Screen();
+    // Raw again: Ctrl-C is a key that ends the wait, not a signal (130).
+    std::this_thread::sleep_for(300ms);
+    tmux_.Press("C-c");
+    ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+    tmux_.Run("clear; " + modeCheck);
+    EXPECT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
+  }
+}
+
+TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
+  tmux_.Run("clear; " + WithPidFile("pid", "/F:NEVER.TXT /D:1"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  tmux_.Run("clear; bg");
+  std::this_thread::sleep_for(1500ms);
+  // Running on in the background: it neither stops for the terminal nor
+  // paints on it, and the shell's line stays cooked.
+  tmux_.Run(
+      "clear; jobs; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
+  ASSERT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+  EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
+  EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
+  // Brought back to the foreground, it takes the terminal again.
+  tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("Tolvar 1.0")) << tmux_.Screen();
+  std::this_thread::sleep_for(300ms);
+  tmux_.Press("C-c");
+  EXPECT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+}
+
+TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWindow) {
+  struct Case {
+    int signal;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{SIGTERM, "TERM"}, Case{SIGHUP, "HUP"}, Case{SIGINT, "INT"}, Case{SIGQUIT, "QUIT"}}) {
+    const std::string pidFile = "pid-" + std::string(c.name);
+    tmux_.Run("clear; checked " + WithPidFile(pidFile, "/F:NEVER.TXT /D:1"));
+    const int pid = AwaitPid(pidFile);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    const std::string told = "tty=same exit=" + std::to_string(128 + c.signal);
+    ASSERT_TRUE(tmux_.WaitForText(told)) << c.name << "\n" << tmux_.Screen();
+    // The window's shadow is on row 18.
+    EXPECT_EQ(RowOf(tmux_.Rows(), told), 19) << c.name << "\n" << tmux_.Screen();
+  }
+}
+
+TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsItsCommand) {
+  tmux_.Run("$t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo started");
+  ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
+  std::this_thread::sleep_for(1500ms);
+  tmux_.Run("jobs; echo alive");
+  ASSERT_TRUE(tmux_.WaitForText("alive")) << tmux_.Screen();
+  std::string screen = tmux_.Screen();
+  EXPECT_NE(screen.find("Running"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Stopped"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Tolvar 1.0"), std::string::npos) << screen;
+  Touch("late.txt");
+  tmux_.Run("wait $!; echo \"bg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("bg-exit=3")) << tmux_.Screen();
+  EXPECT_EQ(Read("log.txt"), "ran-once\n");
+  // The shell's terminal settings were never touched.
+  tmux_.Run("case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
+  EXPECT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+}
+
+TEST_F(ProgramInTerminal, ACommandOfAnyLengthRunsAndOneThatCannotBeDeliveredIsTold) {
+  Touch("here.txt");
+  // Longer than a terminal's line: the shell reads the command from a script.
+  const std::string padding(6000, 'x');
+  const auto script = [&](const char* name, const char* delivery, const char* command) {
+    std::ofstream(fs::path(dir_) / name)
+        << "TOLVAR_DELIVERY=" << delivery << " \"$t\" /F:HERE.TXT '/R:" << command << " #"
+        << padding << "' 2>err.txt\n";
+  };
+  // Run: no limit but the program's string space.
+  script("run.sh", "run", "echo long-ran >>log.txt");
+  EXPECT_EQ(tmux_.RunForExitStatus(". ./run.sh"), 3);
+  EXPECT_EQ(Read("log.txt"), "long-ran\n");
+  EXPECT_EQ(Read("err.txt"), "");
+  // Typing forced, too long for the terminal's queue: one line says so.
+  script("type.sh", "type", "echo typed >>log.txt");
+  EXPECT_EQ(tmux_.RunForExitStatus(". ./type.sh"), 3);
+  const std::string told = Read("err.txt");
+  EXPECT_NE(told.find("tolvar: command not delivered"), std::string::npos) << told;
+  EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Read("log.txt"), "long-ran\n");
+}
+
+}  // namespace
+}  // namespace tolvar::testing

@@ -1,0 +1,187 @@
+// The real program on a pseudo-terminal of the test's own: a cursor report
+// that comes late or never, a locale that is not UTF-8, a terminal that
+// cannot address the cursor, and the screen as a second terminal emulator
+// (python3-pyte) shows it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "pty_session.h"
+#include "screen_text.h"
+#include "tmux_session.h"
+
+namespace tolvar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCursorQuestion = "\x1b[6n";
+
+class ProgramOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tolvar-pty-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
+
+  // The program in the test's directory, then its exit status and, in hex,
+  // whatever it left in the terminal's input for the next reader.
+  std::string Command(const std::string& tail) {
+    return "cd " + ShellQuoted(dir_) + " && \"$t\" " + tail +
+           "; echo \"exit=$?\"; stty -icanon -echo min 0 time 5;"
+           " echo \"left=[$(dd bs=256 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n')]\"";
+  }
+
+  std::string dir_;
+};
+
+std::string Between(const std::string& text, std::string_view open, std::string_view close) {
+  const std::size_t start = text.find(open);
+  if (start == std::string::npos) return "(none)";
+  const std::size_t end = text.find(close, start + open.size());
+  return text.substr(start + open.size(), end - start - open.size());
+}
+
+TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
+  Touch("here.txt");
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::string typedFirst;  // typed before the answer comes
+    std::chrono::milliseconds late;
+    const char* fileLater;  // created 2.5 s after the start
+    int level;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"an empty tail", "", "ab", 500ms, nullptr, 0, "6162"},
+      {"found at once, answer after the end", "/F:here.txt", "", 1500ms, nullptr, 3, ""},
+      {"during the wait", "/F:later.txt /D:1", "", 500ms, "later.txt", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession pty(Command(c.tail));
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send(c.typedFirst);
+    pty.ReadFor(c.late);
+    pty.Send("\x1b[5;1R");
+    if (c.fileLater != nullptr) {
+      pty.ReadFor(2000ms);
+      Touch(c.fileLater);
+    }
+    ASSERT_TRUE(pty.ReadUntil("left=[", 20s)) << pty.Output();
+    pty.WaitForExit();
+    EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), std::to_string(c.level));
+    EXPECT_EQ(Between(pty.Output(), "left=[", "]"), c.left);
+    fs::remove(fs::path(dir_) / "later.txt");
+  }
+}
+
+TEST_F(ProgramOnPty, ATerminalThatNeverAnswersCostsOnlyAMoment) {
+  PtySession pty(Command(""));
+  ASSERT_TRUE(pty.ReadUntil("left=[", 10s)) << pty.Output();
+  EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "0");
+  EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
+}
+
+// Pyte's screen, rows first..last (1-based), with the box-drawing double
+// lines as the single lines of the terminal's line-drawing set.
+std::vector<std::string> RowsOf(const PyteScreen& screen, int first, int last) {
+  return {screen.rows.begin() + first - 1, screen.rows.begin() + last};
+}
+
+std::vector<std::string> ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(TOLVAR_FIXTURES) + "/" + name);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("#")) rows.push_back(line);
+  }
+  return rows;
+}
+
+// The date and time change from run to run; their digits are masked.
+std::vector<std::string> MaskDigits(std::vector<std::string> rows, int row) {
+  for (char& c : rows[row - 1]) {
+    if (std::isdigit(static_cast<unsigned char>(c))) c = '9';
+  }
+  return rows;
+}
+
+std::string SingleLined(std::string text) {
+  const std::pair<std::string, std::string> singles[] = {{"╔", "┌"}, {"╗", "┐"}, {"╚", "└"},
+                                                         {"╝", "┘"}, {"═", "─"}, {"║", "│"},
+                                                         {"╡", "┤"}, {"╞", "├"}};
+  for (const auto& [from, to] : singles) {
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+      text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Runs the program until its wait has begun, then ends it with SIGTERM.
+PyteScreen WaitingScreen(PtySession& pty, bool utf8 = true) {
+  EXPECT_TRUE(pty.ReadUntil(kCursorQuestion));
+  pty.Send("\x1b[1;1R");
+  EXPECT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  return RenderWithPyte(pty.Output(), utf8);
+}
+
+TEST_F(ProgramOnPty, APyteTerminalShowsTheWaitingScreenAsTheFixtureHasIt) {
+  PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1");
+  const PyteScreen screen = WaitingScreen(pty);
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  EXPECT_EQ(MaskDigits(screen.rows, 9), MaskDigits(ReadFixture("terminal_waiting_screen.txt"), 9));
+  // Ended from outside, the cursor is left on the row below the window.
+  EXPECT_EQ(screen.cursorRow, 19);
+  EXPECT_EQ(screen.cursorColumn, 1);
+}
+
+TEST_F(ProgramOnPty, OutsideAUtf8LocaleNoByteAbove127IsSentAndTheFrameIsLineDrawn) {
+  for (const char* locale : {"LANG=C", "LANG=en_US.ISO-8859-1", "LC_ALL=POSIX"}) {
+    SCOPED_TRACE(locale);
+    PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {locale});
+    const PyteScreen screen = WaitingScreen(pty, false);
+    const std::string& output = pty.Output();
+    EXPECT_TRUE(std::none_of(output.begin(), output.end(),
+                             [](char c) { return static_cast<unsigned char>(c) > 127; }));
+    EXPECT_NE(output.find("\x1b(0"), std::string::npos);
+    ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+    std::vector<std::string> expected = MaskDigits(ReadFixture("terminal_waiting_screen.txt"), 9);
+    for (std::string& row : expected) row = SingleLined(row);
+    const PyteScreen masked{MaskDigits(screen.rows, 9), 0, 0};
+    EXPECT_EQ(RowsOf(masked, 7, 18), std::vector(expected.begin() + 6, expected.begin() + 18));
+  }
+  // LC_ALL wins over LANG.
+  PtySession pty("exec \"$t\"", {"LANG=C", "LC_ALL=C.UTF-8"});
+  ASSERT_EQ(pty.WaitForExit(), 0);
+  EXPECT_NE(pty.Output().find("╔"), std::string::npos);
+}
+
+TEST_F(ProgramOnPty, ADumbTerminalIsNoTerminalAndTheLevelStaysRight) {
+  Touch("here.txt");
+  for (const char* term : {"TERM=dumb", "TERM="}) {
+    for (const auto& [tail, level] : {std::pair{"", 0}, std::pair{"/F:here.txt", 3}}) {
+      SCOPED_TRACE(std::string(term) + " " + tail);
+      PtySession pty("cd " + ShellQuoted(dir_) + " && exec \"$t\" " + tail, {term});
+      EXPECT_EQ(pty.WaitForExit(), level);
+      EXPECT_EQ(pty.Output().find('\x1b'), std::string::npos) << pty.Output();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::testing
