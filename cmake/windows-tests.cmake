@@ -42,6 +42,7 @@ set(TOLVAR_WINE_TESTS windows_unit_tests windows_wine_stop)
 set(TOLVAR_WINE_SCENARIOS
   the_window_is_painted_with_its_glyphs_and_colours
   a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind
+  a_key_ends_a_long_pause_at_once
   a_found_file_types_the_command_at_the_prompt_once
   a_time_out_runs_the_time_out_command_with_level_2
   an_error_reports_waits_for_a_key_and_ends_with_255

@@ -26,7 +26,7 @@ class ControlEventsIgnored {
   ControlEventsIgnored& operator=(const ControlEventsIgnored&) = delete;
 };
 
-void Tell(const char* what) { std::fprintf(stderr, "tolvar: %s\n", what); }
+void Tell(const char* what) { std::fprintf(stderr, "tolvar: command not delivered: %s\n", what); }
 
 }  // namespace
 
@@ -55,11 +55,11 @@ void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput
       mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
   if (mayType && console.Type(cells)) return;
   if (mode == DeliveryMode::kType) {
-    Tell("the command could not be typed into the console");
+    Tell("the console refused typed input");
     return;
   }
   const std::optional<std::string> command = CommandLineOfCells(cells);
-  if (command && !RunThroughCmd(*command)) Tell("cmd.exe could not be started for the command");
+  if (command && !RunThroughCmd(*command)) Tell("cmd.exe could not be started");
 }
 
 }  // namespace tolvar

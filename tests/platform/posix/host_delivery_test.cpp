@@ -1,7 +1,6 @@
 #include "platform/posix/host_delivery.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,9 +43,9 @@ TEST(WindowsPaths, HostPathsTakeBackslashes) {
 class CountingPlatform : public WindowsConsolePlatform {
  public:
   CountingPlatform() : WindowsConsolePlatform("", INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) {}
-  EntryKind PathKind(const std::string& path) override {
+  PathStatus StatusOf(const std::string& path) override {
     ++lookups;
-    return WindowsConsolePlatform::PathKind(path);
+    return WindowsConsolePlatform::StatusOf(path);
   }
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
@@ -143,6 +144,35 @@ TEST_F(WindowsFileTest, AListingGivesEveryEntryButTheDots) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Empty", "Folder", "Plain.txt", "Sub"}));
   EXPECT_FALSE(ConsoleListDirectory(Dos("MISSING"), [](std::string_view) { return true; }));
+}
+
+TEST_F(WindowsFileTest, AStatusTellsKindIdentitySizeAndTimes) {
+  TrustedVolumes volumes;
+  const std::string plain = base_.string() + "/Plain.txt";
+  const PathStatus before = ConsolePathStatus(plain, volumes);
+  EXPECT_EQ(before.kind, EntryKind::kFile);
+  EXPECT_EQ(before.size, 1u);
+  EXPECT_NE(before.inode, 0u);
+  // The file clock and the file's stamp tell the same time, within a minute.
+  EXPECT_LT(std::abs(ConsoleFileClock().seconds - before.modified.seconds), 60);
+
+  std::ofstream(base_ / "Plain.txt", std::ios::app) << "more";
+  const PathStatus after = ConsolePathStatus(plain, volumes);
+  EXPECT_EQ(after.size, 5u);
+  EXPECT_EQ(after.inode, before.inode);  // the same file, grown
+  EXPECT_EQ(after.device, before.device);
+
+  const PathStatus directory = ConsolePathStatus(base_.string() + "/sub", volumes);
+  EXPECT_EQ(directory.kind, EntryKind::kDirectory);
+  EXPECT_NE(directory.inode, before.inode);
+  EXPECT_EQ(ConsolePathStatus(base_.string() + "/Missing.txt", volumes).kind, EntryKind::kNone);
+}
+
+TEST(WindowsFileTimes, FileTimesCountFrom1970) {
+  EXPECT_EQ(FileTimeOf(116444736000000000ULL).seconds, 0);  // 1970-01-01 in FILETIME
+  const FileTime later = FileTimeOf(116444736000000000ULL + 10'000'000ULL * 86400 + 1234567);
+  EXPECT_EQ(later.seconds, 86400);
+  EXPECT_EQ(later.nanoseconds, 123456700);
 }
 
 }  // namespace

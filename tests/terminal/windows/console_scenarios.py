@@ -66,6 +66,18 @@ def a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind(console, exe):
         check(console.level() == 1, "%s ends the wait with level 1" % key, console)
 
 
+def a_key_ends_a_long_pause_at_once(console, exe):
+    # A minute between tests: the end must come from the key, not the pause.
+    start(console, exe)
+    command = "%T% /F:NOPE.TXT /D:60"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    time.sleep(1)
+    console.press("x")
+    console.wait_for_prompt_after(command, 15)
+    check(console.level() == 1, "the key ends the wait with level 1", console)
+
+
 def a_found_file_types_the_command_at_the_prompt_once(console, exe):
     start(console, exe)
     command = "%T% /F:REPORT.TXT /D:1 /R:echo ran-it^>^>RAN.LOG"
@@ -222,6 +234,7 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
+    a_key_ends_a_long_pause_at_once,
     a_found_file_types_the_command_at_the_prompt_once,
     a_time_out_runs_the_time_out_command_with_level_2,
     an_error_reports_waits_for_a_key_and_ends_with_255,
