@@ -4,14 +4,10 @@
 
 #include <vector>
 
+#include "platform/key_cells.h"
+
 namespace tolvar {
 namespace {
-
-std::vector<KeyCell> CellsOf(std::string_view text) {
-  std::vector<KeyCell> cells;
-  for (char c : text) cells.push_back(static_cast<KeyCell>(static_cast<unsigned char>(c)));
-  return cells;
-}
 
 TEST(KeyDelivery, SettingNamesTheMode) {
   EXPECT_EQ(DeliveryModeFrom(nullptr), DeliveryMode::kAuto);

@@ -1,7 +1,5 @@
 #include "platform/posix/host_platform.h"
 
-#include "platform/host.h"
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <limits>
 
 #include "platform/console_device.h"
+#include "platform/host.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
 #include "platform/posix/host_files.h"
@@ -18,13 +17,12 @@
 #include "platform/posix/host_wait.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
+#include "platform/vga_answers.h"
 
 namespace tolvar {
 namespace {
 
 constexpr int kTextMode = 3;
-constexpr std::uint16_t kTickByteOffset = 0x6C;
-constexpr std::uint16_t kControllerPortHighByte = 0x64;
 // How long the rest of a key sequence may take to follow its Escape.
 constexpr int kEscapeFollowMilliseconds = 30;
 constexpr KeyPress kEnterKey{13, 0};
@@ -140,28 +138,11 @@ void HostPlatform::SetBorder(int) {}
 // --- Probes: the answers of a VGA colour system ------------------------------------
 
 std::uint8_t HostPlatform::BiosByte(std::uint16_t offset) {
-  switch (offset & 0xFF) {
-    case kControllerPortByte:
-      return 0xD4;
-    case kControllerPortHighByte:
-      return 0x03;
-    case kTickByteOffset:
-      return TickByte();
-    default:
-      return 0;
-  }
+  return VgaBiosByte(offset, TickByte());
 }
-
-std::uint8_t HostPlatform::ReadPort(std::uint16_t port) {
-  // The colour status port shows a retrace at every other read, so a wait
-  // for one ends at once; the monochrome port stays steady, as on a VGA.
-  if (port == kColorStatusPort) return static_cast<std::uint8_t>(statusReads_++ & 1);
-  if (port == kMonochromeStatusPort) return 0x00;
-  return 0xFF;
-}
-
-DisplayCombination HostPlatform::ReadDisplayCombination() { return {0x1A, 0x08}; }
-EgaInformation HostPlatform::ReadEgaInformation() { return {0x03, 0x00, 0x09}; }
+std::uint8_t HostPlatform::ReadPort(std::uint16_t port) { return VgaPort(port, statusReads_); }
+DisplayCombination HostPlatform::ReadDisplayCombination() { return kVgaDisplayCombination; }
+EgaInformation HostPlatform::ReadEgaInformation() { return kVgaEgaInformation; }
 
 // --- Clock ------------------------------------------------------------------------
 
@@ -346,9 +327,7 @@ void HostPlatform::HideMouseCursor() {}
 
 // --- Ending ----------------------------------------------------------------------------
 
-void HostPlatform::InstallExitHook(const std::uint8_t* recordedLevel) {
-  exitHook_ = recordedLevel;
-}
+void HostPlatform::InstallExitHook(const std::uint8_t* recordedLevel) { exitHook_ = recordedLevel; }
 
 // A terminal belongs to one session and a session has one controlling
 // terminal: standard input is that terminal when its session is ours.

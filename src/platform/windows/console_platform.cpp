@@ -9,6 +9,7 @@
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
 #include "platform/tick_arithmetic.h"
+#include "platform/vga_answers.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/console_clock.h"
 #include "platform/windows/console_delivery.h"
@@ -18,8 +19,6 @@
 namespace tolvar {
 namespace {
 
-constexpr std::uint16_t kTickByteOffset = 0x6C;
-constexpr std::uint16_t kControllerPortHighByte = 0x64;
 // cmd takes command lines of at most 8191 characters.
 constexpr std::size_t kCommandLineKeys = 8191;
 constexpr KeyPress kEnterKey{13, 0};
@@ -140,28 +139,15 @@ void WindowsConsolePlatform::SetBorder(int) {}
 // --- Probes: the answers of a VGA colour system ------------------------------------
 
 std::uint8_t WindowsConsolePlatform::BiosByte(std::uint16_t offset) {
-  switch (offset & 0xFF) {
-    case kControllerPortByte:
-      return 0xD4;
-    case kControllerPortHighByte:
-      return 0x03;
-    case kTickByteOffset:
-      return TickByte();
-    default:
-      return 0;
-  }
+  return VgaBiosByte(offset, TickByte());
 }
-
 std::uint8_t WindowsConsolePlatform::ReadPort(std::uint16_t port) {
-  // The colour status port shows a retrace at every other read, so a wait
-  // for one ends at once; the monochrome port stays steady, as on a VGA.
-  if (port == kColorStatusPort) return static_cast<std::uint8_t>(statusReads_++ & 1);
-  if (port == kMonochromeStatusPort) return 0x00;
-  return 0xFF;
+  return VgaPort(port, statusReads_);
 }
-
-DisplayCombination WindowsConsolePlatform::ReadDisplayCombination() { return {0x1A, 0x08}; }
-EgaInformation WindowsConsolePlatform::ReadEgaInformation() { return {0x03, 0x00, 0x09}; }
+DisplayCombination WindowsConsolePlatform::ReadDisplayCombination() {
+  return kVgaDisplayCombination;
+}
+EgaInformation WindowsConsolePlatform::ReadEgaInformation() { return kVgaEgaInformation; }
 
 // --- Clock ------------------------------------------------------------------------
 

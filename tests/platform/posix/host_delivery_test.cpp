@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_cells.h"
+
 namespace tolvar {
 namespace {
-
-std::vector<KeyCell> CellsOf(std::string_view text) {
-  std::vector<KeyCell> cells;
-  for (char c : text) cells.push_back(static_cast<KeyCell>(static_cast<unsigned char>(c)));
-  return cells;
-}
 
 TEST(KeyDelivery, TypedCharactersLeaveOutKeysWithoutACharacter) {
   const std::vector<KeyCell> cells = {0x1E61, 0x3B00, 0x1C0D};  // 'a', F1, Enter

@@ -9,16 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_cells.h"
+
 namespace tolvar {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<KeyCell> CellsOf(std::string_view text) {
-  std::vector<KeyCell> cells;
-  for (char c : text) cells.push_back(static_cast<KeyCell>(static_cast<unsigned char>(c)));
-  return cells;
-}
 
 class CmdDelivery : public ::testing::Test {
  protected:
