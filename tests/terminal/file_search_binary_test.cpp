@@ -174,6 +174,24 @@ class LargeDirectory : public ::testing::Test {
     AgeDirectory(*base_);
   }
 
+  // The program on one name, /D:1 /M:1, under strace. LeakSanitizer
+  // cannot work under a tracer and would end a sanitized build with 1.
+  static std::vector<std::string> TracedRun(const std::string& fileSwitch) {
+    return {"strace",
+            "-f",
+            "-qq",
+            "-E",
+            "ASAN_OPTIONS=detect_leaks=0",
+            "-e",
+            "trace=openat,newfstatat,statx,stat",
+            "-o",
+            Log(),
+            BinaryPath(),
+            fileSwitch,
+            "/D:1",
+            "/M:1"};
+  }
+
   static std::string Spool() { return *base_ + "/spool"; }
   static std::string Log() { return *base_ + "-trace.log"; }
 
@@ -190,8 +208,7 @@ struct Trace {
 
 Trace Traced(const std::string& log) {
   const std::string text = ReadAll(log);
-  return Trace{CountLines(text, "\"spool\"", "O_DIRECTORY"),
-               CountLines(text, "stat", "\"spool\"")};
+  return Trace{CountLines(text, "\"spool\"", "O_DIRECTORY"), CountLines(text, "stat", "\"spool\"")};
 }
 
 TEST_F(LargeDirectory, AnUnchangedDirectoryIsReadOnceAndACreationAtAnyMomentIsFound) {
@@ -201,10 +218,7 @@ TEST_F(LargeDirectory, AnUnchangedDirectoryIsReadOnceAndACreationAtAnyMomentIsFo
     SetUp();
     fs::remove(Log());
     int input = -1;
-    const pid_t pid = Start(*base_,
-                            {"strace", "-f", "-qq", "-e", "trace=openat,newfstatat,statx,stat",
-                             "-o", Log(), BinaryPath(), "/F:SPOOL\\*.PDF", "/D:1", "/M:1"},
-                            input);
+    const pid_t pid = Start(*base_, TracedRun("/F:SPOOL\\*.PDF"), input);
     ASSERT_GT(pid, 0);
     // The first test reads the directory; the next ones find it unchanged.
     for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
@@ -225,10 +239,7 @@ TEST_F(LargeDirectory, AnotherCaseAndAFileWithoutExtensionAreReadOnceToo) {
     fs::remove(Spool() + "/ready");
     fs::remove(Log());
     int input = -1;
-    const pid_t pid =
-        Start(*base_, {"strace", "-f", "-qq", "-e", "trace=openat,newfstatat,statx,stat", "-o",
-                       Log(), BinaryPath(), "/F:" + name, "/D:1", "/M:1"},
-              input);
+    const pid_t pid = Start(*base_, TracedRun("/F:" + name), input);
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 3000 && Traced(Log()).tests < 4; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(Traced(Log()).reads, 1);
