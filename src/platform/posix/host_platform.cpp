@@ -53,6 +53,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
     : commandLine_(JoinArguments(argc, argv)),
       inputIsConsole_(isatty(STDIN_FILENO) == 1),
       outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
+  if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
   StartScreen();
 }
 
