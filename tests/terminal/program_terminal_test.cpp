@@ -225,6 +225,27 @@ TEST_F(SmallTerminal, ShowsWhatFitsAndStillEndsRight) {
   EXPECT_EQ(Columns(rows[top + 1], 1, 8), "       ║") << tmux_.Screen();
 }
 
+class TallTerminal : public ProgramInTerminal {
+ protected:
+  TallTerminal() : ProgramInTerminal({.columns = 80, .rows = 40, .environment = {}}) {}
+};
+
+// With the prompt on the bottom row the start scrolls the screen by a line,
+// as the PC's row-25 rule asks; the terminal's rows above the screen move
+// with it, so none of the shell's lines is wiped out in between.
+TEST_F(TallTerminal, ThePromptOnTheBottomRowScrollsWithoutLosingALine) {
+  ASSERT_EQ(tmux_.RunForExitStatus("clear; seq 100 160; $t"), 0);
+  const std::vector<std::string> rows = tmux_.Rows();
+  ASSERT_EQ(rows.size(), 40u);
+  // Columns 1 to 3 lie left of the window and its shadow on every row.
+  int previous = 0;
+  for (int row = 1; row <= 37; ++row) {
+    const int number = std::atoi(rows[row - 1].substr(0, 3).c_str());
+    if (previous != 0) EXPECT_EQ(number, previous + 1) << "row " << row << "\n" << tmux_.Screen();
+    previous = number;
+  }
+}
+
 // No terminal at all, as under cron: nothing painted, the level right.
 TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   char pattern[] = "/tmp/tolvar-noterm-XXXXXX";
