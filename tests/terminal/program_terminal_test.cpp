@@ -160,6 +160,21 @@ TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
   EXPECT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 <key"), 1);
 }
 
+// nohup gives the program a standard input it cannot read. That is no end
+// of input: the wait goes on until the file comes.
+TEST_F(ProgramInTerminal, UnderNohupTheWaitGoesOnUntilTheFileComes) {
+  tmux_.Run("nohup $t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo started");
+  ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
+  std::this_thread::sleep_for(2500ms);
+  tmux_.Run("jobs; echo alive");
+  ASSERT_TRUE(tmux_.WaitForText("alive")) << tmux_.Screen();
+  EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
+  Touch("late.txt");
+  tmux_.Run("wait $!; echo \"nohup-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("nohup-exit=3")) << tmux_.Screen();
+  EXPECT_EQ(Read("log.txt"), "ran-once\n");
+}
+
 TEST_F(ProgramInTerminal, TheCommandIsDeliveredOnceOrNotAtAll) {
   Touch("here.txt");
   struct Case {

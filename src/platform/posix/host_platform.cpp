@@ -185,7 +185,8 @@ std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput
     const std::uint64_t tick = TickAtNanoseconds(MonotonicNanoseconds());
     if (tick >= target || (untilInput && InputWaiting())) return tick;
     int inputFd = -1;
-    if (untilInput) inputFd = inputIsConsole_ ? terminal_.InputDescriptor() : STDIN_FILENO;
+    if (untilInput && inputIsConsole_) inputFd = terminal_.InputDescriptor();
+    if (untilInput && !inputIsConsole_ && !inputUnreadable_) inputFd = STDIN_FILENO;
     if (WaitForInputOrEvent(inputFd, NanosecondsAtTick(target)) == WakeReason::kTerminalEvent) {
       Paint();  // at once, not at the end of the pause
     }
@@ -232,6 +233,7 @@ bool HostPlatform::DecodeUntilKey() {
 
 bool HostPlatform::InputWaiting() {
   if (!inputIsConsole_) {
+    if (inputUnreadable_) return false;
     pollfd entry{STDIN_FILENO, POLLIN, 0};
     return poll(&entry, 1, 0) != 0;  // an error, too, ends the pause: the read will tell
   }
@@ -301,6 +303,7 @@ bool HostPlatform::OutputIsConsole() { return outputIsConsole_; }
 
 int HostPlatform::ReadInputByte() {
   Paint();
+  if (inputUnreadable_) return kNoInputWaiting;
   pollfd entry{STDIN_FILENO, POLLIN, 0};
   int ready = 0;
   do {
@@ -314,6 +317,12 @@ int HostPlatform::ReadInputByte() {
     if (count == 1) return byte;
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno == EAGAIN) return kNoInputWaiting;
+    // Opened for writing only, as nohup leaves it: no byte will ever come,
+    // and no end either.
+    if (count < 0 && errno == EBADF) {
+      inputUnreadable_ = true;
+      return kNoInputWaiting;
+    }
     return kEndOfInput;
   }
 }
