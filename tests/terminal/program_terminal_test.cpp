@@ -294,6 +294,32 @@ TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   fs::remove_all(dir);
 }
 
+// A signal ignored when the program starts (nohup's SIGHUP, the SIGINT and
+// SIGQUIT of a script's background job) stays ignored; one that is not ends
+// the program as ever.
+TEST(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  char pattern[] = "/tmp/tolvar-ignored-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  for (const std::string name : {"HUP", "INT", "QUIT"}) {
+    SCOPED_TRACE(name);
+    // Its input, a pipe the shell holds open, stays silent.
+    const std::string command = "cd " + ShellQuoted(dir.string()) +
+                                " && rm -f in && mkfifo in || exit 1; (trap '' " + name +
+                                "; exec " + ShellQuoted(BinaryPath()) +
+                                " /F:NEVER.TXT /D:1 <in >/dev/null) & p=$!; exec 3>in; sleep 1;"
+                                " kill -" + name + " $p; sleep 0.5; kill $p; wait $p;"
+                                " echo $? >status.txt";
+    ASSERT_EQ(std::system(("sh -c " + ShellQuoted(command)).c_str()), 0);
+    std::ifstream status(dir / "status.txt");
+    int level = 0;
+    status >> level;
+    // Still waiting when SIGTERM came.
+    EXPECT_EQ(level, 128 + SIGTERM);
+  }
+  fs::remove_all(dir);
+}
+
 // A log that scripts parse: after the 35 characters of the interval line and
 // the name, the 34-character status line stays on the line while it fits the
 // 80 - characters + 1 left, and only then starts a line of its own.

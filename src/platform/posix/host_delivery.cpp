@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/host_signals.h"
+
 extern char** environ;
 
 namespace tolvar {
@@ -87,11 +89,12 @@ int RunThroughShell(const std::string& command) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The command starts with the signal dispositions a shell would give it,
-  // not with the ones this program chose for itself.
+  // not with the ones this program chose for itself: what was ignored when
+  // the program started stays ignored.
   sigset_t defaults;
   sigemptyset(&defaults);
   for (int signalNumber : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP}) {
-    sigaddset(&defaults, signalNumber);
+    if (!IgnoredAtStart(signalNumber)) sigaddset(&defaults, signalNumber);
   }
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
