@@ -294,6 +294,33 @@ TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   fs::remove_all(dir);
 }
 
+// The command run at the end writes to the same log; its output starts on a
+// line of its own, not at the end of the last status line. Without a
+// command the log ends as the program left it.
+TEST(ProgramWithoutTerminal, ACommandRunAtTheEndStartsItsOutputOnALineOfItsOwn) {
+  char pattern[] = "/tmp/tolvar-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "here.txt") << "x";
+  struct Case {
+    const char* command;
+    const char* ending;
+  };
+  for (const Case& c : {Case{" '/R:echo ran'", ":[0-9]{2}\r\nran\n$"}, Case{"", ":[0-9]{2}$"}}) {
+    const std::string command = "cd " + ShellQuoted(dir.string()) + " && setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:HERE.TXT" + c.command +
+                                " </dev/null >log.txt 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << c.command;
+    std::ifstream in(dir / "log.txt", std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_TRUE(std::regex_search(log.str(), std::regex(c.ending))) << c.command << "\n" << log.str();
+  }
+  fs::remove_all(dir);
+}
+
 // A signal ignored when the program starts (nohup's SIGHUP, the SIGINT and
 // SIGQUIT of a script's background job) stays ignored; one that is not ends
 // the program as ever.

@@ -115,7 +115,8 @@ int RunThroughShell(const std::string& command) {
 }
 
 Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                     bool inputIsThatTerminal, int errorFd) {
+                     bool inputIsThatTerminal, int errorFd,
+                     const std::function<void()>& beforeRunning) {
   Delivery delivery;
   if (cells.empty() || mode == DeliveryMode::kNone) return delivery;
   const std::string characters = TypedCharacters(cells);
@@ -136,6 +137,7 @@ Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int term
   if (mode == DeliveryMode::kAuto) delivery.problem.clear();  // running it is delivery too
   if (mode != DeliveryMode::kType) {
     if (auto command = CommandLineOfCells(cells)) {
+      if (beforeRunning) beforeRunning();
       const int failure = RunThroughShell(*command);
       delivery.ran = failure == 0;
       if (failure != 0) {

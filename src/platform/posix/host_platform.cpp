@@ -336,6 +336,7 @@ void HostPlatform::WriteOutput(std::string_view bytes) {
     return;
   }
   WriteAll(STDOUT_FILENO, bytes);
+  if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 
 void HostPlatform::Bell() {
@@ -375,9 +376,16 @@ void HostPlatform::Terminate(int code) {
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
+  // A command run now writes where the program's lines went; its output
+  // starts on a line of its own.
+  const auto endOpenLine = [this] {
+    if (outputLineOpen_) WriteAll(STDOUT_FILENO, "\r\n");
+    outputLineOpen_ = false;
+  };
   const Delivery delivery =
       DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_,
-                  ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(), STDERR_FILENO);
+                  ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(), STDERR_FILENO,
+                  endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
