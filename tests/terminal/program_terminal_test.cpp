@@ -160,6 +160,21 @@ TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
   EXPECT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 <key"), 1);
 }
 
+// nohup gives the program a standard input it cannot read. That is no end
+// of input: the wait goes on until the file comes.
+TEST_F(ProgramInTerminal, UnderNohupTheWaitGoesOnUntilTheFileComes) {
+  tmux_.Run("nohup $t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo started");
+  ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
+  std::this_thread::sleep_for(2500ms);
+  tmux_.Run("jobs; echo alive");
+  ASSERT_TRUE(tmux_.WaitForText("alive")) << tmux_.Screen();
+  EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
+  Touch("late.txt");
+  tmux_.Run("wait $!; echo \"nohup-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("nohup-exit=3")) << tmux_.Screen();
+  EXPECT_EQ(Read("log.txt"), "ran-once\n");
+}
+
 TEST_F(ProgramInTerminal, TheCommandIsDeliveredOnceOrNotAtAll) {
   Touch("here.txt");
   struct Case {
@@ -225,6 +240,27 @@ TEST_F(SmallTerminal, ShowsWhatFitsAndStillEndsRight) {
   EXPECT_EQ(Columns(rows[top + 1], 1, 8), "       ║") << tmux_.Screen();
 }
 
+class TallTerminal : public ProgramInTerminal {
+ protected:
+  TallTerminal() : ProgramInTerminal({.columns = 80, .rows = 40, .environment = {}}) {}
+};
+
+// With the prompt on the bottom row the start scrolls the screen by a line,
+// as the PC's row-25 rule asks; the terminal's rows above the screen move
+// with it, so none of the shell's lines is wiped out in between.
+TEST_F(TallTerminal, ThePromptOnTheBottomRowScrollsWithoutLosingALine) {
+  ASSERT_EQ(tmux_.RunForExitStatus("clear; seq 100 160; $t"), 0);
+  const std::vector<std::string> rows = tmux_.Rows();
+  ASSERT_EQ(rows.size(), 40u);
+  // Columns 1 to 3 lie left of the window and its shadow on every row.
+  int previous = 0;
+  for (int row = 1; row <= 37; ++row) {
+    const int number = std::atoi(rows[row - 1].substr(0, 3).c_str());
+    if (previous != 0) EXPECT_EQ(number, previous + 1) << "row " << row << "\n" << tmux_.Screen();
+    previous = number;
+  }
+}
+
 // No terminal at all, as under cron: nothing painted, the level right.
 TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   char pattern[] = "/tmp/tolvar-noterm-XXXXXX";
@@ -254,6 +290,59 @@ TEST(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
     EXPECT_NE(text.str().find("Free Memory -"), std::string::npos);
     EXPECT_NE(text.str().find("Testing every 1 seconds for file -"), std::string::npos);
     EXPECT_EQ(text.str().find('\x1b'), std::string::npos) << text.str();
+  }
+  fs::remove_all(dir);
+}
+
+// The command run at the end writes to the same log; its output starts on a
+// line of its own, not at the end of the last status line. Without a
+// command the log ends as the program left it.
+TEST(ProgramWithoutTerminal, ACommandRunAtTheEndStartsItsOutputOnALineOfItsOwn) {
+  char pattern[] = "/tmp/tolvar-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "here.txt") << "x";
+  struct Case {
+    const char* command;
+    const char* ending;
+  };
+  for (const Case& c : {Case{" '/R:echo ran'", ":[0-9]{2}\r\nran\n$"}, Case{"", ":[0-9]{2}$"}}) {
+    const std::string command = "cd " + ShellQuoted(dir.string()) + " && setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:HERE.TXT" + c.command +
+                                " </dev/null >log.txt 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << c.command;
+    std::ifstream in(dir / "log.txt", std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_TRUE(std::regex_search(log.str(), std::regex(c.ending))) << c.command << "\n" << log.str();
+  }
+  fs::remove_all(dir);
+}
+
+// A signal ignored when the program starts (nohup's SIGHUP, the SIGINT and
+// SIGQUIT of a script's background job) stays ignored; one that is not ends
+// the program as ever.
+TEST(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  char pattern[] = "/tmp/tolvar-ignored-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  for (const std::string name : {"HUP", "INT", "QUIT"}) {
+    SCOPED_TRACE(name);
+    // Its input, a pipe the shell holds open, stays silent.
+    const std::string command = "cd " + ShellQuoted(dir.string()) +
+                                " && rm -f in && mkfifo in || exit 1; (trap '' " + name +
+                                "; exec " + ShellQuoted(BinaryPath()) +
+                                " /F:NEVER.TXT /D:1 <in >/dev/null) & p=$!; exec 3>in; sleep 1;"
+                                " kill -" + name + " $p; sleep 0.5; kill $p; wait $p;"
+                                " echo $? >status.txt";
+    ASSERT_EQ(std::system(("sh -c " + ShellQuoted(command)).c_str()), 0);
+    std::ifstream status(dir / "status.txt");
+    int level = 0;
+    status >> level;
+    // Still waiting when SIGTERM came.
+    EXPECT_EQ(level, 128 + SIGTERM);
   }
   fs::remove_all(dir);
 }

@@ -95,6 +95,35 @@ TEST_F(ProgramOnPty, ATerminalThatNeverAnswersCostsOnlyAMoment) {
   EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
 }
 
+TEST_F(ProgramOnPty, AKeyBeyondAsciiIsTakenWholeAndNoHalfOfItReachesTheShell) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    std::string typed;
+    const char* left;  // in hex
+  };
+  const Case cases[] = {
+      {"e acute", "LANG=C.UTF-8", "\xc3\xa9", ""},
+      {"euro sign, then a letter", "LANG=C.UTF-8", "\xe2\x82\xacx", "78"},
+      {"an emoji", "LANG=C.UTF-8", "\xf0\x9f\x98\x80", ""},
+      // One byte is one character there: the next byte stays for the shell.
+      {"a Latin-1 e acute", "LANG=en_US.ISO-8859-1", "\xe9x", "78"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession pty(Command("/F:NEVER.TXT /D:30"), {c.locale});
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[5;1R");
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.ReadFor(300ms);
+    pty.Send(c.typed);
+    ASSERT_TRUE(pty.ReadUntil("left=[", 10s)) << pty.Output();
+    pty.WaitForExit();
+    EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "1");
+    EXPECT_EQ(Between(pty.Output(), "left=[", "]"), c.left);
+  }
+}
+
 // Pyte's screen, rows first..last (1-based), with the box-drawing double
 // lines as the single lines of the terminal's line-drawing set.
 std::vector<std::string> RowsOf(const PyteScreen& screen, int first, int last) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/host_signals.h"
+
 extern char** environ;
 
 namespace tolvar {
@@ -65,11 +67,12 @@ int RunThroughShell(const std::string& command) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The command starts with the signal dispositions a shell would give it,
-  // not with the ones this program chose for itself.
+  // not with the ones this program chose for itself: what was ignored when
+  // the program started stays ignored.
   sigset_t defaults;
   sigemptyset(&defaults);
   for (int signalNumber : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP}) {
-    sigaddset(&defaults, signalNumber);
+    if (!IgnoredAtStart(signalNumber)) sigaddset(&defaults, signalNumber);
   }
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
@@ -90,7 +93,8 @@ int RunThroughShell(const std::string& command) {
 }
 
 Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                     bool inputIsThatTerminal, int errorFd) {
+                     bool inputIsThatTerminal, int errorFd,
+                     const std::function<void()>& beforeRunning) {
   Delivery delivery;
   if (cells.empty() || mode == DeliveryMode::kNone) return delivery;
   const std::string characters = TypedCharacters(cells);
@@ -111,6 +115,7 @@ Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int term
   if (mode == DeliveryMode::kAuto) delivery.problem.clear();  // running it is delivery too
   if (mode != DeliveryMode::kType) {
     if (auto command = CommandLineOfCells(cells)) {
+      if (beforeRunning) beforeRunning();
       const int failure = RunThroughShell(*command);
       delivery.ran = failure == 0;
       if (failure != 0) {

@@ -6,6 +6,7 @@
 // delivered is told in one line on standard error.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,8 +44,10 @@ struct Delivery {
 // `errorFd`. `terminalFd` is the controlling terminal (-1 when none or not
 // this program's to use); `inputIsThatTerminal` tells whether standard input
 // reads it. In auto mode a command that cannot be typed (no terminal, a
-// refusal, too long) runs through the shell instead.
+// refusal, too long) runs through the shell instead. `beforeRunning` is
+// called just before a command is run through the shell.
 Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                     bool inputIsThatTerminal, int errorFd);
+                     bool inputIsThatTerminal, int errorFd,
+                     const std::function<void()>& beforeRunning = {});
 
 }  // namespace tolvar

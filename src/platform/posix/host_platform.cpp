@@ -51,6 +51,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
     : commandLine_(JoinArguments(argc, argv)),
       inputIsConsole_(isatty(STDIN_FILENO) == 1),
       outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
+  if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
   StartScreen();
 }
 
@@ -165,7 +166,8 @@ std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput
     const std::uint64_t tick = TickAtNanoseconds(MonotonicNanoseconds());
     if (tick >= target || (untilInput && InputWaiting())) return tick;
     int inputFd = -1;
-    if (untilInput) inputFd = inputIsConsole_ ? terminal_.InputDescriptor() : STDIN_FILENO;
+    if (untilInput && inputIsConsole_) inputFd = terminal_.InputDescriptor();
+    if (untilInput && !inputIsConsole_ && !inputUnreadable_) inputFd = STDIN_FILENO;
     if (WaitForInputOrEvent(inputFd, NanosecondsAtTick(target)) == WakeReason::kTerminalEvent) {
       Paint();  // at once, not at the end of the pause
     }
@@ -212,6 +214,7 @@ bool HostPlatform::DecodeUntilKey() {
 
 bool HostPlatform::InputWaiting() {
   if (!inputIsConsole_) {
+    if (inputUnreadable_) return false;
     pollfd entry{STDIN_FILENO, POLLIN, 0};
     return poll(&entry, 1, 0) != 0;  // an error, too, ends the pause: the read will tell
   }
@@ -281,6 +284,7 @@ bool HostPlatform::OutputIsConsole() { return outputIsConsole_; }
 
 int HostPlatform::ReadInputByte() {
   Paint();
+  if (inputUnreadable_) return kNoInputWaiting;
   pollfd entry{STDIN_FILENO, POLLIN, 0};
   int ready = 0;
   do {
@@ -294,6 +298,12 @@ int HostPlatform::ReadInputByte() {
     if (count == 1) return byte;
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno == EAGAIN) return kNoInputWaiting;
+    // Opened for writing only, as nohup leaves it: no byte will ever come,
+    // and no end either.
+    if (count < 0 && errno == EBADF) {
+      inputUnreadable_ = true;
+      return kNoInputWaiting;
+    }
     return kEndOfInput;
   }
 }
@@ -307,6 +317,7 @@ void HostPlatform::WriteOutput(std::string_view bytes) {
     return;
   }
   WriteAll(STDOUT_FILENO, bytes);
+  if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 
 void HostPlatform::Bell() {
@@ -344,9 +355,16 @@ void HostPlatform::Terminate(int code) {
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
+  // A command run now writes where the program's lines went; its output
+  // starts on a line of its own.
+  const auto endOpenLine = [this] {
+    if (outputLineOpen_) WriteAll(STDOUT_FILENO, "\r\n");
+    outputLineOpen_ = false;
+  };
   const Delivery delivery =
       DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_,
-                  ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(), STDERR_FILENO);
+                  ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(), STDERR_FILENO,
+                  endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);

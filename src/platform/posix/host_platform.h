@@ -98,6 +98,8 @@ class HostPlatform : public Platform {
   std::string commandLine_;
   bool inputIsConsole_;
   bool outputIsConsole_;
+  bool inputUnreadable_ = false;  // standard input is open, but not for reading
+  bool outputLineOpen_ = false;   // what went to standard output ends inside a line
   CursorPosition cursor_;
   std::uint16_t cursorShape_ = 0x0607;
   int videoMode_ = 3;

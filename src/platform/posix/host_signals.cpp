@@ -26,9 +26,17 @@ struct TerminalRescue {
   int wakeWrite = -1;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t continued = 0;
+  // The signals found ignored at the first installation, a bit per number.
+  unsigned long long ignoredAtStart = 0;
+  bool startNoted = false;
 };
 
 TerminalRescue rescue;
+
+bool IsIgnored(int signalNumber) {
+  struct sigaction current {};
+  return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 void WriteQuietly(int fd, const char* bytes, std::size_t size) {
   const ssize_t ignored = write(fd, bytes, size);
@@ -138,11 +146,25 @@ void SetRescueCursor(int row, int column, int terminalRows) {
 
 void InstallSignalHandlers() {
   if (rescue.wakeRead < 0) MakeWakePipe();
-  for (int signalNumber : kTerminatingSignals) Install(signalNumber, GiveTerminalBackAndExit);
-  for (int signalNumber : kStoppingSignals) Install(signalNumber, GiveTerminalBackAndStop);
+  if (!rescue.startNoted) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
+      if (IsIgnored(signalNumber)) rescue.ignoredAtStart |= 1ULL << signalNumber;
+    }
+    rescue.startNoted = true;
+  }
+  for (int signalNumber : kTerminatingSignals) {
+    if (!IgnoredAtStart(signalNumber)) Install(signalNumber, GiveTerminalBackAndExit);
+  }
+  for (int signalNumber : kStoppingSignals) {
+    if (!IgnoredAtStart(signalNumber)) Install(signalNumber, GiveTerminalBackAndStop);
+  }
   Install(SIGWINCH, NoteResize);
   Install(SIGCONT, NoteContinue);
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool IgnoredAtStart(int signalNumber) {
+  return signalNumber > 0 && signalNumber < 64 && (rescue.ignoredAtStart >> signalNumber & 1ULL) != 0;
 }
 
 int TerminalEventDescriptor() { return rescue.wakeRead; }

@@ -7,6 +7,9 @@
 // - SIGTSTP, SIGTTIN and SIGTTOU give the terminal back, then stop.
 // - SIGCONT and SIGWINCH are noted and wake the waiting program, which takes
 //   the terminal again or paints its image again at a safe moment.
+//
+// A signal the program was started with ignored (nohup's SIGHUP, the SIGINT
+// and SIGQUIT of a script's background job) stays ignored.
 #pragma once
 
 #include <termios.h>
@@ -41,6 +44,10 @@ void SetRescueCursor(int row, int column, int terminalRows);
 // Installs the handlers of every signal above, and ignores SIGPIPE so that a
 // closed output pipe loses the output instead of the run.
 void InstallSignalHandlers();
+
+// True when `signalNumber` was ignored as the program started, so that a
+// command it runs inherits that too.
+bool IgnoredAtStart(int signalNumber);
 
 // Readable whenever a SIGCONT or SIGWINCH has been noted and not yet taken;
 // -1 when no such descriptor could be made.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/cp437.h"
+
 namespace tolvar {
 namespace {
 
@@ -83,6 +85,26 @@ int LeadingNumber(std::string_view parameters) {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Bytes of the UTF-8 character that `lead` starts; 1 for a byte that starts none.
+std::size_t Utf8Length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 1;
+}
+
+// The code page 437 character shown as `glyph`; 0 where the code page has none.
+std::uint8_t Cp437CodeOf(std::string_view glyph) {
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    if (Cp437Glyph(static_cast<std::uint8_t>(code)) == glyph)
+      return static_cast<std::uint8_t>(code);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes) {
@@ -121,6 +143,9 @@ void KeyDecoder::Decode(bool settled) {
     std::size_t used = 1;
     if (pending_[0] == kEscape) {
       used = DecodeEscape(settled);
+      if (used == kIncomplete) return;
+    } else if (characters_ == Characters::kUtf8 && Utf8Length(pending_[0]) > 1) {
+      used = DecodeUtf8Character(settled);
       if (used == kIncomplete) return;
     } else {
       Emit(static_cast<std::uint8_t>(pending_[0]), 0);
@@ -207,6 +232,21 @@ std::size_t KeyDecoder::DecodeSingleShift() {
     Emit(0, ScanOfFinalLetter(final));
   }
   return 3;
+}
+
+// One key for the whole character, once all its bytes are there. A lead byte
+// that no continuation follows is a character of its own, as typed.
+std::size_t KeyDecoder::DecodeUtf8Character(bool settled) {
+  const std::size_t length = Utf8Length(pending_[0]);
+  std::size_t at = 1;
+  while (at < length && at < pending_.size() && IsContinuation(pending_[at])) ++at;
+  if (at < length && at == pending_.size() && !settled) return kIncomplete;
+  if (at < length) {
+    Emit(static_cast<std::uint8_t>(pending_[0]), 0);
+    return 1;
+  }
+  Emit(Cp437CodeOf(std::string_view(pending_).substr(0, length)), 0);
+  return length;
 }
 
 }  // namespace tolvar

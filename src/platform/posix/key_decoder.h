@@ -8,6 +8,10 @@
 // Bytes may arrive in pieces: the start of a sequence waits for the rest.
 // When no more bytes come, Settle() takes what waits at face value, which is
 // how a lone Escape becomes the key 27.
+//
+// In a UTF-8 locale a character beyond ASCII is one key press, whatever its
+// number of bytes: the key of that character in code page 437, or 0 and 0
+// where the code page has none. Otherwise every byte is a character.
 #pragma once
 
 #include <deque>
@@ -21,6 +25,9 @@ namespace tolvar {
 
 class KeyDecoder {
  public:
+  enum class Characters { kOneByte, kUtf8 };
+  explicit KeyDecoder(Characters characters = Characters::kOneByte) : characters_(characters) {}
+
   void Feed(std::string_view bytes);
   // The next whole key, if one has arrived.
   std::optional<KeyPress> Next();
@@ -42,8 +49,10 @@ class KeyDecoder {
   std::size_t DecodeEscape(bool settled);
   std::size_t DecodeControlSequence();
   std::size_t DecodeSingleShift();
+  std::size_t DecodeUtf8Character(bool settled);
   void Emit(std::uint8_t character, std::uint8_t scan) { keys_.push_back({character, scan}); }
 
+  Characters characters_;
   std::string pending_;
   std::deque<KeyPress> keys_;
   std::deque<std::string> sources_;  // the bytes each key in keys_ was made of

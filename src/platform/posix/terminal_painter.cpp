@@ -152,7 +152,7 @@ void TerminalPainter::PlaceCursor(CursorPosition cursor, std::string& out) {
 void TerminalPainter::ScrollUp(int topRow, int bottomRow, std::string& out) {
   topRow = std::max(topRow, 1);
   bottomRow = std::min(bottomRow, kImageRows);
-  const int top = topRow_ + topRow - 1;
+  const int top = topRow == 1 ? 1 : topRow_ + topRow - 1;
   const int bottom = std::min(topRow_ + bottomRow - 1, terminalRows_);
   if (top < bottom) {
     out += kSaveCursor;

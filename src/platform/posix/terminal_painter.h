@@ -44,7 +44,9 @@ class TerminalPainter {
   void Paint(const ScreenImage& image, CursorPosition cursor, std::string& out);
 
   // Scrolls screen rows topRow..bottomRow of the terminal up by one line and
-  // shifts the painted copy with them. The cursor stays where it was.
+  // shifts the painted copy with them. The cursor stays where it was. A scroll
+  // from the screen's top row takes the terminal's rows above the screen
+  // along, as a line feed at the bottom would, so no line between is lost.
   void ScrollUp(int topRow, int bottomRow, std::string& out);
 
   // Bytes written to the terminal by someone else (standard output) moved

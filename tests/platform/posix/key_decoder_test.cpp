@@ -131,6 +131,43 @@ TEST(KeyDecoding, WhatWasNotTakenIsHandedBackAsTheBytesThatCame) {
   EXPECT_EQ(decoder.TakeUnread(), "");
 }
 
+// In a UTF-8 locale a character beyond ASCII is one key press however many
+// bytes it takes: the key of its code page 437 character, or 0 and 0 where
+// there is none, and none of its bytes is left over for the next reader.
+TEST(KeyDecoding, AUtf8CharacterIsOneKeyInAUtf8Locale) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyPress> keys;
+  };
+  const Case cases[] = {
+      {"e acute", "\xc3\xa9", {{0x82, 0}}},
+      {"capital A umlaut, then a letter", "\xc3\x84x", {{0x8E, 0}, {'x', 0}}},
+      {"euro sign, not in the code page", "\xe2\x82\xac", {{0, 0}}},
+      {"an emoji of four bytes", "\xf0\x9f\x98\x80", {{0, 0}}},
+      {"a lead byte with a letter after it", "\xc3x", {{0xC3, 0}, {'x', 0}}},
+      {"a lead byte alone", "\xc3", {{0xC3, 0}}},
+      {"a continuation byte alone", "\xa9", {{0xA9, 0}}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(KeyDecoder::Characters::kUtf8);
+    decoder.Feed(c.bytes);
+    decoder.Settle();
+    EXPECT_EQ(DecodeAll(decoder), c.keys) << c.name;
+  }
+  // The rest of the character is waited for, and what was not taken comes
+  // back whole.
+  KeyDecoder decoder(KeyDecoder::Characters::kUtf8);
+  decoder.Feed("\xe2\x82");
+  EXPECT_TRUE(decoder.AwaitingMore());
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Feed("\xac\xc3\xa9");
+  EXPECT_EQ(decoder.Next(), (KeyPress{0, 0}));
+  EXPECT_EQ(decoder.TakeUnread(), "\xc3\xa9");
+  // In a one-byte character set every byte is a character of its own.
+  EXPECT_EQ(Decode("\xc3\xa9"), (std::vector<KeyPress>{{0xC3, 0}, {0xA9, 0}}));
+}
+
 TEST(KeyDecoding, ClearThrowsAwayHalfSequencesAndKeys) {
   KeyDecoder decoder;
   decoder.Feed("ab\x1b[");
