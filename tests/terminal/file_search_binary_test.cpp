@@ -57,8 +57,6 @@ pid_t Start(const std::string& directory, const std::vector<std::string>& comman
     dup2(null, 2);
     close(pipeEnds[1]);
     setenv("TOLVAR_DELIVERY", "none", 1);
-    // LeakSanitizer cannot work under ptrace and would end a traced run with 1.
-    if (command.front() == "strace") setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
