@@ -28,11 +28,7 @@ TEST_F(ProgramInTerminal, EndsWithTheLevelAScriptTests) {
     int level;
   };
   const Case cases[] = {
-      {"", 0},
-      {"/D:5", 4},
-      {"REPORT.TXT", 4},
-      {"/F:HERE.TXT", 3},
-      {"/f:here.txt /d:1", 3},
+      {"", 0}, {"/D:5", 4}, {"REPORT.TXT", 4}, {"/F:HERE.TXT", 3}, {"/f:here.txt /d:1", 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tmux_.RunForExitStatus("$t " + std::string(c.arguments)), c.level) << c.arguments;
@@ -143,8 +139,10 @@ TEST_F(ProgramInTerminal, TheReportAndThePromptShowInTheColoursAlreadyOnTheScree
     for (const Cell& cell : {Cell{1, 39, 49}, Cell{5, 39, 49}, Cell{6, 34, 40}, Cell{7, 34, 40},
                              Cell{8, 93, 46}, Cell{30, 93, 46}}) {
       const CellColours colours = ColoursAt(colouredRows[row], cell.column);
-      EXPECT_EQ(colours.foreground, cell.foreground) << "row " << row + 1 << " column " << cell.column;
-      EXPECT_EQ(colours.background, cell.background) << "row " << row + 1 << " column " << cell.column;
+      EXPECT_EQ(colours.foreground, cell.foreground)
+          << "row " << row + 1 << " column " << cell.column;
+      EXPECT_EQ(colours.background, cell.background)
+          << "row " << row + 1 << " column " << cell.column;
     }
   }
   EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
@@ -158,6 +156,16 @@ TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
   EXPECT_NE(tmux_.Screen().find("Testing every 1 seconds for file -"), std::string::npos);
   std::ofstream(fs::path(dir_) / "key") << "y";
   EXPECT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 <key"), 1);
+}
+
+// With the keys not its input, Ctrl-C stops the program as it stops any
+// other, and the terminal is given back as it was.
+TEST_F(ProgramInTerminal, WithInputFromAPipeCtrlCStillStopsIt) {
+  // A pipe that stays open and silent, the program alone in the foreground.
+  tmux_.Run("clear; mkfifo pipe; sleep 1000 >pipe & checked $t /F:NEVER.TXT /D:1 <pipe; kill $!");
+  WaitUntilWaiting();
+  tmux_.Press("C-c");
+  EXPECT_TRUE(tmux_.WaitForText("tty=same exit=130")) << tmux_.Screen();
 }
 
 // nohup gives the program a standard input it cannot read. That is no end
@@ -202,13 +210,15 @@ TEST_F(ProgramInTerminal, SignalsFromOutsideGiveTheTerminalBack) {
   };
   for (const Case& c : {Case{SIGTERM, "TERM"}, Case{SIGHUP, "HUP"}, Case{SIGINT, "INT"}}) {
     const std::string pidFile = "pid-" + std::string(c.name);
-    tmux_.Run("clear; checked sh -c 'echo $$ >" + pidFile + "; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:1");
+    tmux_.Run("clear; checked sh -c 'echo $$ >" + pidFile +
+              "; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:1");
     WaitUntilWaiting();
     const int pid = std::atoi(Read(pidFile).c_str());
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, c.signal), 0);
     EXPECT_TRUE(tmux_.WaitForText("tty=same exit=" + std::to_string(128 + c.signal)))
-        << c.name << "\n" << tmux_.Screen();
+        << c.name << "\n"
+        << tmux_.Screen();
   }
 }
 
@@ -316,7 +326,8 @@ TEST(ProgramWithoutTerminal, ACommandRunAtTheEndStartsItsOutputOnALineOfItsOwn) 
     std::ifstream in(dir / "log.txt", std::ios::binary);
     std::stringstream log;
     log << in.rdbuf();
-    EXPECT_TRUE(std::regex_search(log.str(), std::regex(c.ending))) << c.command << "\n" << log.str();
+    EXPECT_TRUE(std::regex_search(log.str(), std::regex(c.ending))) << c.command << "\n"
+                                                                    << log.str();
   }
   fs::remove_all(dir);
 }
@@ -335,7 +346,9 @@ TEST(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
                                 " && rm -f in && mkfifo in || exit 1; (trap '' " + name +
                                 "; exec " + ShellQuoted(BinaryPath()) +
                                 " /F:NEVER.TXT /D:1 <in >/dev/null) & p=$!; exec 3>in; sleep 1;"
-                                " kill -" + name + " $p; sleep 0.5; kill $p; wait $p;"
+                                " kill -" +
+                                name +
+                                " $p; sleep 0.5; kill $p; wait $p;"
                                 " echo $? >status.txt";
     ASSERT_EQ(std::system(("sh -c " + ShellQuoted(command)).c_str()), 0);
     std::ifstream status(dir / "status.txt");
@@ -389,8 +402,10 @@ TEST(ProgramWithoutTerminal, HelpAndVersionAloneAnswerOnStandardOutput) {
     const char* arguments;
     const char* shows;
   };
-  for (const Case& c : {Case{"--help", "Usage: tolvar [/F:file]"}, Case{"--version", "tolvar 1.0"}}) {
-    const std::string command = "setsid -w " + ShellQuoted(BinaryPath()) + " " + c.arguments + " </dev/null";
+  for (const Case& c :
+       {Case{"--help", "Usage: tolvar [/F:file]"}, Case{"--version", "tolvar 1.0"}}) {
+    const std::string command =
+        "setsid -w " + ShellQuoted(BinaryPath()) + " " + c.arguments + " </dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

@@ -52,6 +52,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
       inputIsConsole_(isatty(STDIN_FILENO) == 1),
       outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
   if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
+  if (!inputIsConsole_) terminal_.KeepSignalKeys();
   StartScreen();
 }
 
@@ -361,10 +362,9 @@ void HostPlatform::Terminate(int code) {
     if (outputLineOpen_) WriteAll(STDOUT_FILENO, "\r\n");
     outputLineOpen_ = false;
   };
-  const Delivery delivery =
-      DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_,
-                  ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(), STDERR_FILENO,
-                  endOpenLine);
+  const Delivery delivery = DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")),
+                                        typeAhead_, ours ? terminal_.Descriptor() : -1,
+                                        ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);

@@ -21,9 +21,13 @@ constexpr std::uint64_t kCursorReportLimitNanoseconds = 200'000'000;
 // How long after the question a late answer is still waited for at the end.
 constexpr std::uint64_t kLateCursorReportLimitNanoseconds = 2'000'000'000;
 
-termios RawSettings(termios settings) {
+termios RawSettings(termios settings, bool signalKeys) {
   // Ctrl-C and Ctrl-S must arrive as keys; Enter arrives as carriage return.
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  // When the keys are not the program's input, Ctrl-C, Ctrl-\ and Ctrl-Z
+  // keep their signals, so the user can still stop it from the keyboard.
+  tcflag_t off = ECHO | ICANON | IEXTEN;
+  if (!signalKeys) off |= ISIG;
+  settings.c_lflag &= ~off;
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
@@ -74,8 +78,13 @@ HostTerminal::~HostTerminal() {
 
 void HostTerminal::TakeRawMode() {
   ArmTerminalRescue(fd_, saved_);
-  const termios raw = RawSettings(saved_);
+  const termios raw = RawSettings(saved_, signalKeys_);
   tcsetattr(fd_, TCSANOW, &raw);
+}
+
+void HostTerminal::KeepSignalKeys() {
+  signalKeys_ = true;
+  if (InUse()) TakeRawMode();
 }
 
 HostTerminal::Size HostTerminal::CurrentSize() const {

@@ -32,6 +32,10 @@ class HostTerminal {
   // Present, not given back and not handed to the shell while stopped.
   bool InUse() const { return fd_ >= 0 && !givenBack_ && !suspended_; }
 
+  // The keys typed here are not the program's input (standard input is
+  // redirected): Ctrl-C, Ctrl-\ and Ctrl-Z stop it as they stop any program.
+  void KeepSignalKeys();
+
   struct Size {
     int rows = 25;
     int columns = 80;
@@ -77,6 +81,7 @@ class HostTerminal {
   bool givenBack_ = false;
   bool suspended_ = false;
   bool hungUp_ = false;
+  bool signalKeys_ = false;
   std::string kept_;
   bool reportOutstanding_ = false;
   std::uint64_t reportAskedAt_ = 0;
