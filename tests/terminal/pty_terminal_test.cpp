@@ -212,5 +212,27 @@ TEST_F(ProgramOnPty, ADumbTerminalIsNoTerminalAndTheLevelStaysRight) {
   }
 }
 
+// Such a terminal still gives keys: one ends the wait, unechoed, and the
+// error stop's prompt waits for one; still no byte of a terminal code.
+TEST_F(ProgramOnPty, ADumbTerminalStillGivesKeys) {
+  for (const char* term : {"TERM=dumb", "TERM="}) {
+    SCOPED_TRACE(term);
+    PtySession waiting("cd " + ShellQuoted(dir_) + " && exec \"$t\" /F:NEVER.TXT /D:1", {term});
+    waiting.ReadFor(1500ms);  // nothing is shown; the window lives only in the dump
+    waiting.Send("q");
+    EXPECT_EQ(waiting.WaitForExit(), 1);
+    EXPECT_EQ(waiting.Output().find('q'), std::string::npos) << waiting.Output();
+    EXPECT_EQ(waiting.Output().find('\x1b'), std::string::npos) << waiting.Output();
+
+    PtySession failing("exec \"$t\" /F:NEVER.TXT /D:99999", {term});
+    ASSERT_TRUE(failing.ReadUntil("Hit any key to return to system")) << failing.Output();
+    failing.ReadFor(1500ms);
+    EXPECT_FALSE(failing.WaitForExit(200ms)) << "the prompt did not wait";
+    failing.Send("x");
+    EXPECT_EQ(failing.WaitForExit(), 255);
+    EXPECT_EQ(failing.Output().find('\x1b'), std::string::npos) << failing.Output();
+  }
+}
+
 }  // namespace
 }  // namespace tolvar::testing

@@ -57,7 +57,7 @@ HostPlatform::HostPlatform(int argc, char** argv)
 }
 
 void HostPlatform::StartScreen() {
-  if (!terminal_.Present()) return;
+  if (!terminal_.CanPaint()) return;
   const CursorPosition start = terminal_.AskCursorPosition().value_or(CursorPosition{});
   const HostTerminal::Size size = terminal_.CurrentSize();
   const int cursorRow = std::min(start.row, size.rows);

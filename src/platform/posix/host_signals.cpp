@@ -19,6 +19,7 @@ constexpr std::size_t kCursorMoveSize = 24;
 struct TerminalRescue {
   int fd = -1;
   termios saved{};
+  volatile std::sig_atomic_t sendsCodes = 1;
   char cursorMove[kCursorMoveSize] = {};
   volatile std::sig_atomic_t cursorMoveLength = 0;
   volatile std::sig_atomic_t armed = 0;
@@ -47,8 +48,10 @@ void WriteQuietly(int fd, const char* bytes, std::size_t size) {
 // opens the reset sequence ends it.
 void GiveTerminalBack() {
   if (rescue.armed == 0) return;
-  WriteQuietly(rescue.fd, kTerminalResetSequence.data(), kTerminalResetSequence.size());
-  WriteQuietly(rescue.fd, rescue.cursorMove, static_cast<std::size_t>(rescue.cursorMoveLength));
+  if (rescue.sendsCodes != 0) {
+    WriteQuietly(rescue.fd, kTerminalResetSequence.data(), kTerminalResetSequence.size());
+    WriteQuietly(rescue.fd, rescue.cursorMove, static_cast<std::size_t>(rescue.cursorMoveLength));
+  }
   tcsetattr(rescue.fd, TCSANOW, &rescue.saved);
 }
 
@@ -122,10 +125,11 @@ void MakeWakePipe() {
 
 }  // namespace
 
-void ArmTerminalRescue(int fd, const termios& saved) {
+void ArmTerminalRescue(int fd, const termios& saved, bool sendsCodes) {
   rescue.armed = 0;
   rescue.fd = fd;
   rescue.saved = saved;
+  rescue.sendsCodes = sendsCodes ? 1 : 0;
   rescue.armed = 1;
 }
 
@@ -135,8 +139,8 @@ void SetRescueCursor(int row, int column, int terminalRows) {
   char move[kCursorMoveSize];
   // Below the last row the terminal scrolls up one line to make room.
   const bool beyond = row > terminalRows;
-  const int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH%s",
-                                   beyond ? terminalRows : row, column, beyond ? "\n" : "");
+  const int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH%s", beyond ? terminalRows : row,
+                                   column, beyond ? "\n" : "");
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof move) return;
   // Written while no handler may read it half done.
   rescue.cursorMoveLength = 0;
@@ -147,7 +151,8 @@ void SetRescueCursor(int row, int column, int terminalRows) {
 void InstallSignalHandlers() {
   if (rescue.wakeRead < 0) MakeWakePipe();
   if (!rescue.startNoted) {
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
+    for (int signalNumber :
+         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
       if (IsIgnored(signalNumber)) rescue.ignoredAtStart |= 1ULL << signalNumber;
     }
     rescue.startNoted = true;
@@ -164,7 +169,8 @@ void InstallSignalHandlers() {
 }
 
 bool IgnoredAtStart(int signalNumber) {
-  return signalNumber > 0 && signalNumber < 64 && (rescue.ignoredAtStart >> signalNumber & 1ULL) != 0;
+  return signalNumber > 0 && signalNumber < 64 &&
+         (rescue.ignoredAtStart >> signalNumber & 1ULL) != 0;
 }
 
 int TerminalEventDescriptor() { return rescue.wakeRead; }

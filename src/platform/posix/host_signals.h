@@ -31,9 +31,10 @@ inline constexpr std::string_view kTerminalResetSequence =
     "\x1b[0m"
     "\x1b[?25h";
 
-// From now on a terminating or stopping signal restores `saved` on `fd` and
-// writes the reset sequence (and the cursor move, if one was set).
-void ArmTerminalRescue(int fd, const termios& saved);
+// From now on a terminating or stopping signal restores `saved` on `fd` and,
+// when `sendsCodes`, writes the reset sequence (and the cursor move, if one
+// was set); a terminal that cannot address the cursor is sent nothing.
+void ArmTerminalRescue(int fd, const termios& saved, bool sendsCodes);
 // The terminal has been given back: signals no longer touch it.
 void DisarmTerminalRescue();
 // Where a signal leaves the terminal's cursor (1-based terminal row and

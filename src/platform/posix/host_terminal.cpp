@@ -61,8 +61,8 @@ HostTerminal::HostTerminal() {
   InstallSignalHandlers();
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return;
-  const bool usable = TerminalAddressesCursor(std::getenv("TERM")) && InForeground(fd_) &&
-                      tcgetattr(fd_, &saved_) == 0;
+  const bool usable = InForeground(fd_) && tcgetattr(fd_, &saved_) == 0;
+  canPaint_ = TerminalAddressesCursor(std::getenv("TERM"));
   if (!usable) {
     close(fd_);
     fd_ = -1;
@@ -77,7 +77,7 @@ HostTerminal::~HostTerminal() {
 }
 
 void HostTerminal::TakeRawMode() {
-  ArmTerminalRescue(fd_, saved_);
+  ArmTerminalRescue(fd_, saved_, canPaint_);
   const termios raw = RawSettings(saved_, signalKeys_);
   tcsetattr(fd_, TCSANOW, &raw);
 }
@@ -98,7 +98,7 @@ HostTerminal::Size HostTerminal::CurrentSize() const {
 }
 
 std::optional<CursorPosition> HostTerminal::AskCursorPosition() {
-  if (!InUse()) return std::nullopt;
+  if (!CanPaint()) return std::nullopt;
   Write("\x1b[6n");
   reportOutstanding_ = true;
   reportAskedAt_ = MonotonicNanoseconds();
@@ -143,7 +143,7 @@ void HostTerminal::AwaitLateCursorReport(int reportsDropped) {
 }
 
 void HostTerminal::Write(std::string_view bytes) {
-  if (!InUse()) return;
+  if (!CanPaint()) return;
   while (!bytes.empty()) {
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;

@@ -4,9 +4,11 @@
 // stopped.
 //
 // Present() is false, and every operation does nothing, without a
-// controlling terminal (cron, CI, a detached pipe), with a terminal that
-// cannot address the cursor (TERM=dumb), and when the program starts in the
-// background: it must not take a terminal that belongs to someone else.
+// controlling terminal (cron, CI, a detached pipe) and when the program
+// starts in the background: it must not take a terminal that belongs to
+// someone else. A terminal that cannot address the cursor (TERM=dumb, an
+// editor's shell window) gives keys only: it is sent no byte at all, but
+// its settings are raw for the run, so a key still ends the wait.
 #pragma once
 
 #include <termios.h>
@@ -31,6 +33,8 @@ class HostTerminal {
   int Descriptor() const { return fd_; }
   // Present, not given back and not handed to the shell while stopped.
   bool InUse() const { return fd_ >= 0 && !givenBack_ && !suspended_; }
+  // In use, and able to show the window and answer where its cursor is.
+  bool CanPaint() const { return InUse() && canPaint_; }
 
   // The keys typed here are not the program's input (standard input is
   // redirected): Ctrl-C, Ctrl-\ and Ctrl-Z stop it as they stop any program.
@@ -82,6 +86,7 @@ class HostTerminal {
   bool suspended_ = false;
   bool hungUp_ = false;
   bool signalKeys_ = false;
+  bool canPaint_ = true;
   std::string kept_;
   bool reportOutstanding_ = false;
   std::uint64_t reportAskedAt_ = 0;
