@@ -72,8 +72,14 @@ void HostPlatform::StartScreen() {
 
 void HostPlatform::HandleTerminalEvents() {
   const TerminalEvents events = TakeTerminalEvents();
-  if (!painter_ || (!events.continued && !events.resized)) return;
   if (events.continued && !terminal_.TakeBackAfterContinue()) return;
+  if (!painter_) {
+    // Started in the background and now brought to the foreground: the
+    // window is shown from here on.
+    if (events.continued) StartScreen();
+    return;
+  }
+  if (!events.continued && !events.resized) return;
   // A continued program's shell wrote over the window; a terminal that
   // re-wraps its lines on a resize moved it. Either way all is sent again.
   painter_->ForgetPainted();

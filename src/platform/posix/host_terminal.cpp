@@ -61,11 +61,16 @@ HostTerminal::HostTerminal() {
   InstallSignalHandlers();
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return;
-  const bool usable = InForeground(fd_) && tcgetattr(fd_, &saved_) == 0;
-  canPaint_ = TerminalAddressesCursor(std::getenv("TERM"));
-  if (!usable) {
+  if (tcgetattr(fd_, &saved_) != 0) {
     close(fd_);
     fd_ = -1;
+    return;
+  }
+  canPaint_ = TerminalAddressesCursor(std::getenv("TERM"));
+  // Started in the background, the terminal is the shell's until `fg`.
+  if (!InForeground(fd_)) {
+    suspended_ = true;
+    startedAway_ = true;
     return;
   }
   TakeRawMode();
@@ -181,6 +186,10 @@ bool HostTerminal::TakeBackAfterContinue() {
   if (fd_ < 0 || givenBack_) return false;
   suspended_ = !InForeground(fd_);
   if (suspended_) return false;
+  // First time in the foreground: the settings to give back are those the
+  // shell hands over now.
+  if (startedAway_ && tcgetattr(fd_, &saved_) != 0) return false;
+  startedAway_ = false;
   TakeRawMode();
   return true;
 }

@@ -4,9 +4,10 @@
 // stopped.
 //
 // Present() is false, and every operation does nothing, without a
-// controlling terminal (cron, CI, a detached pipe) and when the program
-// starts in the background: it must not take a terminal that belongs to
-// someone else. A terminal that cannot address the cursor (TERM=dumb, an
+// controlling terminal (cron, CI, a detached pipe). Started in the
+// background, the program must not take a terminal that belongs to someone
+// else: it is not in use until a continue finds the program in the
+// foreground (`fg`). A terminal that cannot address the cursor (TERM=dumb, an
 // editor's shell window) gives keys only: it is sent no byte at all, but
 // its settings are raw for the run, so a key still ends the wait.
 #pragma once
@@ -87,6 +88,7 @@ class HostTerminal {
   bool hungUp_ = false;
   bool signalKeys_ = false;
   bool canPaint_ = true;
+  bool startedAway_ = false;  // started in the background, never yet in use
   std::string kept_;
   bool reportOutstanding_ = false;
   std::uint64_t reportAskedAt_ = 0;
