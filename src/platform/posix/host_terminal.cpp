@@ -102,6 +102,18 @@ HostTerminal::Size HostTerminal::CurrentSize() const {
   return size;
 }
 
+bool HostTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
+  const int wait = MillisecondsUntil(deadline);
+  if (wait == 0) return false;
+  // One byte at a time: what the answer leaves in the queue stays there.
+  if (PollInput(fd_, wait) != 1) return true;
+  char byte = 0;
+  const ssize_t count = read(fd_, &byte, 1);
+  if (count == 1) arrived += byte;
+  if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hungUp_ = true;
+  return true;
+}
+
 std::optional<CursorPosition> HostTerminal::AskCursorPosition() {
   if (!CanPaint()) return std::nullopt;
   Write("\x1b[6n");
@@ -115,14 +127,7 @@ std::optional<CursorPosition> HostTerminal::AskCursorPosition() {
       kept_ += arrived;
       return position;
     }
-    const int wait = MillisecondsUntil(deadline);
-    if (wait == 0) break;
-    // One byte at a time: what the answer leaves in the queue stays there.
-    if (PollInput(fd_, wait) != 1) continue;
-    char byte = 0;
-    const ssize_t count = read(fd_, &byte, 1);
-    if (count == 1) arrived += byte;
-    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hungUp_ = true;
+    if (!AwaitByte(deadline, arrived)) break;
   }
   kept_ += arrived;
   return std::nullopt;
@@ -135,14 +140,7 @@ void HostTerminal::AwaitLateCursorReport(int reportsDropped) {
   std::string arrived;
   arrived.swap(kept_);
   const std::uint64_t deadline = reportAskedAt_ + kLateCursorReportLimitNanoseconds;
-  while (!hungUp_ && !TakeCursorReport(arrived)) {
-    const int wait = MillisecondsUntil(deadline);
-    if (wait == 0) break;
-    if (PollInput(fd_, wait) != 1) continue;
-    char byte = 0;
-    const ssize_t count = read(fd_, &byte, 1);
-    if (count == 1) arrived += byte;
-    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hungUp_ = true;
+  while (!hungUp_ && !TakeCursorReport(arrived) && AwaitByte(deadline, arrived)) {
   }
   kept_ = arrived + kept_;
 }

@@ -80,6 +80,9 @@ class HostTerminal {
 
  private:
   void TakeRawMode();
+  // Waits until `deadline` (monotonic nanoseconds) for one byte and adds it
+  // to `arrived`; false once the deadline has passed.
+  bool AwaitByte(std::uint64_t deadline, std::string& arrived);
 
   int fd_ = -1;
   termios saved_{};
