@@ -224,19 +224,26 @@ TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsI
   EXPECT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
 }
 
+// dash continues the job at fg with SIGCONT; bash, for a job that runs,
+// sends nothing, and a long pause must not hide the window either.
 TEST_F(ProgramInTerminal, StartedInTheBackgroundItTakesTheTerminalAtFg) {
-  tmux_.Run("clear; $t /F:NEVER.TXT /D:1 & echo started");
-  ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
-  tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
-  // In the foreground now: the window shows and Ctrl-C is a key, not a signal.
-  ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
-  std::this_thread::sleep_for(300ms);
-  tmux_.Press("C-c");
-  ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
-  tmux_.Run("case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
-  EXPECT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+  for (const char* shell : {"sh", "bash --norc --noprofile"}) {
+    SCOPED_TRACE(shell);
+    tmux_.Run(std::string("clear; t=\"$t\" exec ") + shell);
+    tmux_.Run("PS1='$ '; clear; $t /F:NEVER.TXT /D:60 & echo started");
+    ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
+    tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+    // In the foreground now: the window shows and Ctrl-C is a key, not a signal.
+    ASSERT_TRUE(tmux_.WaitForText("seconds for file -", 5s)) << tmux_.Screen();
+    std::this_thread::sleep_for(300ms);
+    tmux_.Press("C-c");
+    ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+    tmux_.Run(
+        "clear; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
+    EXPECT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+  }
 }
 
 TEST_F(ProgramInTerminal, ACommandOfAnyLengthRunsAndOneThatCannotBeDeliveredIsTold) {

@@ -26,6 +26,9 @@ constexpr int kTextMode = 3;
 // How long the rest of a key sequence may take to follow its Escape.
 constexpr int kEscapeFollowMilliseconds = 30;
 constexpr KeyPress kEnterKey{13, 0};
+// How often a program started in the background looks whether `fg` has
+// brought it to the foreground.
+constexpr std::uint64_t kForegroundLookNanoseconds = 500'000'000;
 
 std::string JoinArguments(int argc, char** argv) {
   std::string line;
@@ -72,14 +75,15 @@ void HostPlatform::StartScreen() {
 
 void HostPlatform::HandleTerminalEvents() {
   const TerminalEvents events = TakeTerminalEvents();
-  if (events.continued && !terminal_.TakeBackAfterContinue()) return;
+  const bool continued = events.continued || terminal_.AwaitingForeground();
+  if (continued && !terminal_.TakeBackAfterContinue()) return;
   if (!painter_) {
     // Started in the background and now brought to the foreground: the
     // window is shown from here on.
-    if (events.continued) StartScreen();
+    if (continued) StartScreen();
     return;
   }
-  if (!events.continued && !events.resized) return;
+  if (!continued && !events.resized) return;
   // A continued program's shell wrote over the window; a terminal that
   // re-wraps its lines on a resize moved it. Either way all is sent again.
   painter_->ForgetPainted();
@@ -175,7 +179,10 @@ std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput
     int inputFd = -1;
     if (untilInput && inputIsConsole_) inputFd = terminal_.InputDescriptor();
     if (untilInput && !inputIsConsole_ && !inputUnreadable_) inputFd = STDIN_FILENO;
-    if (WaitForInputOrEvent(inputFd, NanosecondsAtTick(target)) == WakeReason::kTerminalEvent) {
+    std::uint64_t wakeAt = NanosecondsAtTick(target);
+    const bool away = terminal_.AwaitingForeground();
+    if (away) wakeAt = std::min(wakeAt, MonotonicNanoseconds() + kForegroundLookNanoseconds);
+    if (WaitForInputOrEvent(inputFd, wakeAt) == WakeReason::kTerminalEvent || away) {
       Paint();  // at once, not at the end of the pause
     }
   }

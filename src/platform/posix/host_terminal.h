@@ -34,6 +34,10 @@ class HostTerminal {
   int Descriptor() const { return fd_; }
   // Present, not given back and not handed to the shell while stopped.
   bool InUse() const { return fd_ >= 0 && !givenBack_ && !suspended_; }
+  // Started in the background and not yet brought to the foreground. Some
+  // shells (bash) continue a running job at `fg` without a signal, so such a
+  // program must look for itself.
+  bool AwaitingForeground() const { return startedAway_ && fd_ >= 0 && !givenBack_; }
   // In use, and able to show the window and answer where its cursor is.
   bool CanPaint() const { return InUse() && canPaint_; }
 
