@@ -47,6 +47,8 @@ class SignalledProgram : public ProgramInTerminal {
     std::this_thread::sleep_for(300ms);
     return std::atoi(Read(pidFile).c_str());
   }
+  // Stopped, continued with bg, then brought back with fg, in the shell running now.
+  void ContinueInTheBackgroundThenBringBack();
 };
 
 TEST_F(ProgramInTerminal, TheDefaultDeliveryTypesTheCommandIntoTheUsersOwnShell) {
@@ -164,7 +166,16 @@ TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgai
 }
 
 TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
-  tmux_.Run("clear; " + WithPidFile("pid", "/F:NEVER.TXT /D:1"));
+  for (const char* shell : {"sh", "bash --norc --noprofile"}) {
+    SCOPED_TRACE(shell);
+    tmux_.Run(std::string("clear; t=\"$t\" exec ") + shell);
+    tmux_.Run("PS1='$ '; rm -f pid");
+    ContinueInTheBackgroundThenBringBack();
+  }
+}
+
+void SignalledProgram::ContinueInTheBackgroundThenBringBack() {
+  tmux_.Run("clear; " + WithPidFile("pid", "/F:NEVER.TXT /D:30"));
   const int pid = AwaitPid("pid");
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTSTP), 0);

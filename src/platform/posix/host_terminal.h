@@ -34,10 +34,11 @@ class HostTerminal {
   int Descriptor() const { return fd_; }
   // Present, not given back and not handed to the shell while stopped.
   bool InUse() const { return fd_ >= 0 && !givenBack_ && !suspended_; }
-  // Started in the background and not yet brought to the foreground. Some
-  // shells (bash) continue a running job at `fg` without a signal, so such a
+  // Running in the background with the terminal left to the shell (started
+  // there, or continued there after a stop). Some shells (bash) bring a
+  // running job to the foreground at `fg` without a signal, so such a
   // program must look for itself.
-  bool AwaitingForeground() const { return startedAway_ && fd_ >= 0 && !givenBack_; }
+  bool AwaitingForeground() const { return suspended_ && fd_ >= 0 && !givenBack_; }
   // In use, and able to show the window and answer where its cursor is.
   bool CanPaint() const { return InUse() && canPaint_; }
 
