@@ -49,7 +49,7 @@ bool RunThroughCmd(const std::string& command) {
 }
 
 void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
-                 bool inputIsConsole) {
+                 bool inputIsConsole, const std::function<void()>& beforeRunning) {
   if (cells.empty() || mode == DeliveryMode::kNone) return;
   const bool mayType =
       mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
@@ -59,7 +59,9 @@ void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput
     return;
   }
   const std::optional<std::string> command = CommandLineOfCells(cells);
-  if (command && !RunThroughCmd(*command)) Tell("cmd.exe could not be started");
+  if (!command) return;
+  if (beforeRunning) beforeRunning();
+  if (!RunThroughCmd(*command)) Tell("cmd.exe could not be started");
 }
 
 }  // namespace tolvar

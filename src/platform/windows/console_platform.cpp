@@ -274,6 +274,7 @@ void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
     return;
   }
   WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
+  if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 
 void WindowsConsolePlatform::Bell() {
@@ -301,8 +302,14 @@ void WindowsConsolePlatform::InstallExitHook(const std::uint8_t* recordedLevel) 
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
   modes_.GiveBack();
+  // A command run now writes where the program's lines went; its output
+  // starts on a line of its own.
+  const auto endOpenLine = [this] {
+    if (outputLineOpen_) WriteAll(StandardHandle(STD_OUTPUT_HANDLE), "\r\n");
+    outputLineOpen_ = false;
+  };
   DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_,
-              inputIsConsole_);
+              inputIsConsole_, endOpenLine);
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
   }

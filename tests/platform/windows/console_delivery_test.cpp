@@ -56,5 +56,17 @@ TEST_F(CmdDelivery, NothingRunsWhenDeliveryIsOffOrNoLineIsEntered) {
   EXPECT_EQ(Log(), "ran\n");
 }
 
+TEST_F(CmdDelivery, TheCallerIsToldJustBeforeACommandRunsAndOnlyThen) {
+  const std::string command = "echo ran>>\"" + log_ + "\"";
+  std::vector<bool> ranBefore;
+  const auto told = [&] { ranBefore.push_back(fs::exists(log_)); };
+  DeliverKeys(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false, told);
+  DeliverKeys(DeliveryMode::kAuto, CellsOf(command), noConsole, false, told);
+  EXPECT_TRUE(ranBefore.empty());
+  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false, told);
+  EXPECT_EQ(ranBefore, std::vector<bool>{false});
+  EXPECT_EQ(Log(), "ran\n");
+}
+
 }  // namespace
 }  // namespace tolvar
