@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/console_device.h"
@@ -19,8 +20,6 @@
 namespace tolvar {
 namespace {
 
-// cmd takes command lines of at most 8191 characters.
-constexpr std::size_t kCommandLineKeys = 8191;
 constexpr KeyPress kEnterKey{13, 0};
 
 HANDLE StandardHandle(DWORD which) {
@@ -215,7 +214,10 @@ KeyPress WindowsConsolePlatform::WaitKeyboard() {
   }
 }
 
-std::size_t WindowsConsolePlatform::TypeAheadCapacity() { return kCommandLineKeys; }
+// cmd's line length is the limit; delivery tells when a command does not fit.
+std::size_t WindowsConsolePlatform::TypeAheadCapacity() {
+  return std::numeric_limits<std::size_t>::max();
+}
 
 void WindowsConsolePlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
   typeAhead_.assign(cells.begin(), cells.end());

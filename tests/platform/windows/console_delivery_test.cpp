@@ -68,5 +68,16 @@ TEST_F(CmdDelivery, TheCallerIsToldJustBeforeACommandRunsAndOnlyThen) {
   EXPECT_EQ(Log(), "ran\n");
 }
 
+TEST_F(CmdDelivery, ACommandLongerThanCmdTakesIsToldAndNotRunCutShort) {
+  const std::string command = "echo " + std::string(8200, 'x') + ">>\"" + log_ + "\"";
+  for (const DeliveryMode mode : {DeliveryMode::kAuto, DeliveryMode::kRun, DeliveryMode::kType}) {
+    ::testing::internal::CaptureStderr();
+    DeliverKeys(mode, CellsOf(command + "\r"), noConsole, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("tolvar: command not delivered: ", 0),
+              0u);
+  }
+  EXPECT_FALSE(fs::exists(log_));
+}
+
 }  // namespace
 }  // namespace tolvar

@@ -248,6 +248,21 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     os.remove(os.path.join(work, "HERE.TXT"))
 
 
+def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
+    # cmd takes 8191 characters a line; a longer command is neither cut nor
+    # dropped without a word. Run without the console, in the console's own
+    # fresh directory.
+    open(console.path("HERE.TXT"), "w").close()
+    environment = dict(os.environ, WINEDEBUG="-all")
+    ended = subprocess.run(["wine", os.path.abspath(exe), "/F:HERE.TXT", "/R:echo", "x" * 8200],
+                           cwd=console.directory, stdin=subprocess.DEVNULL, capture_output=True,
+                           env=environment, start_new_session=True, timeout=60)
+    check(ended.returncode == 3, "found: level %d" % ended.returncode)
+    check(b"xxxxxxxxxx" not in ended.stdout.split(b"HERE.TXT")[-1], "nothing ran")
+    check(ended.stderr.startswith(b"tolvar: command not delivered: "),
+          "told on standard error: %r" % ended.stderr[:120])
+
+
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
@@ -261,6 +276,7 @@ SCENARIOS = {f.__name__: f for f in (
     output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own,
     ctrl_c_under_wine_gives_the_terminal_back,
     without_a_console_it_runs_as_without_a_terminal,
+    a_command_too_long_for_cmd_is_told_and_not_run,
 )}
 
 
