@@ -49,8 +49,10 @@ set(TOLVAR_WINE_SCENARIOS
   drive_letters_name_files_in_any_case
   redirected_input_is_read_as_keys
   a_batch_file_branches_on_the_level
+  output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own
   ctrl_c_under_wine_gives_the_terminal_back
-  without_a_console_it_runs_as_without_a_terminal)
+  without_a_console_it_runs_as_without_a_terminal
+  a_command_too_long_for_cmd_is_told_and_not_run)
 foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
   add_test(NAME windows_console.${scenario}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_scenarios.py

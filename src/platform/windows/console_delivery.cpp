@@ -10,6 +10,10 @@
 namespace tolvar {
 namespace {
 
+// cmd takes command lines of at most 8191 characters, typed or after /c,
+// the carriage return that ends a typed one counted.
+constexpr std::size_t kCommandLineKeys = 8191;
+
 std::wstring CommandInterpreter() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetEnvironmentVariableW(L"ComSpec", path, MAX_PATH);
@@ -26,7 +30,9 @@ class ControlEventsIgnored {
   ControlEventsIgnored& operator=(const ControlEventsIgnored&) = delete;
 };
 
-void Tell(const char* what) { std::fprintf(stderr, "tolvar: command not delivered: %s\n", what); }
+void Tell(const std::string& what) {
+  std::fprintf(stderr, "tolvar: command not delivered: %s\n", what.c_str());
+}
 
 }  // namespace
 
@@ -49,8 +55,14 @@ bool RunThroughCmd(const std::string& command) {
 }
 
 void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
-                 bool inputIsConsole) {
+                 bool inputIsConsole, const std::function<void()>& beforeRunning) {
   if (cells.empty() || mode == DeliveryMode::kNone) return;
+  // Half a command line would run as a different command: all of it or nothing.
+  if (cells.size() > kCommandLineKeys) {
+    Tell(std::to_string(cells.size()) + " characters do not fit cmd's command line of " +
+         std::to_string(kCommandLineKeys));
+    return;
+  }
   const bool mayType =
       mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
   if (mayType && console.Type(cells)) return;
@@ -59,7 +71,9 @@ void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput
     return;
   }
   const std::optional<std::string> command = CommandLineOfCells(cells);
-  if (command && !RunThroughCmd(*command)) Tell("cmd.exe could not be started");
+  if (!command) return;
+  if (beforeRunning) beforeRunning();
+  if (!RunThroughCmd(*command)) Tell("cmd.exe could not be started");
 }
 
 }  // namespace tolvar

@@ -5,6 +5,7 @@
 // TOLVAR_DELIVERY may force either way or turn delivery off.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,7 +21,8 @@ bool RunThroughCmd(const std::string& command);
 
 // Delivers the cells as `mode` says; `inputIsConsole`: standard input reads
 // `console`. A command that cannot be delivered is told on standard error.
+// `beforeRunning` is called just before a command runs through cmd.
 void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
-                 bool inputIsConsole);
+                 bool inputIsConsole, const std::function<void()>& beforeRunning = {});
 
 }  // namespace tolvar

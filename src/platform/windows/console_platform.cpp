@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/console_device.h"
@@ -19,8 +20,6 @@
 namespace tolvar {
 namespace {
 
-// cmd takes command lines of at most 8191 characters.
-constexpr std::size_t kCommandLineKeys = 8191;
 constexpr KeyPress kEnterKey{13, 0};
 
 HANDLE StandardHandle(DWORD which) {
@@ -215,7 +214,10 @@ KeyPress WindowsConsolePlatform::WaitKeyboard() {
   }
 }
 
-std::size_t WindowsConsolePlatform::TypeAheadCapacity() { return kCommandLineKeys; }
+// cmd's line length is the limit; delivery tells when a command does not fit.
+std::size_t WindowsConsolePlatform::TypeAheadCapacity() {
+  return std::numeric_limits<std::size_t>::max();
+}
 
 void WindowsConsolePlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
   typeAhead_.assign(cells.begin(), cells.end());
@@ -274,6 +276,7 @@ void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
     return;
   }
   WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
+  if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 
 void WindowsConsolePlatform::Bell() {
@@ -301,8 +304,14 @@ void WindowsConsolePlatform::InstallExitHook(const std::uint8_t* recordedLevel) 
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
   modes_.GiveBack();
+  // A command run now writes where the program's lines went; its output
+  // starts on a line of its own.
+  const auto endOpenLine = [this] {
+    if (outputLineOpen_) WriteAll(StandardHandle(STD_OUTPUT_HANDLE), "\r\n");
+    outputLineOpen_ = false;
+  };
   DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_,
-              inputIsConsole_);
+              inputIsConsole_, endOpenLine);
   if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
     WriteScreenDump(dumpPath, image_);
   }

@@ -95,6 +95,7 @@ class WindowsConsolePlatform : public Platform {
   TrustedVolumes volumes_;
   bool inputIsConsole_;
   bool outputIsConsole_;
+  bool outputLineOpen_ = false;  // what went to standard output ends inside a line
   CursorPosition cursor_;
   std::uint16_t cursorShape_ = 0x0607;
   int videoMode_ = 3;

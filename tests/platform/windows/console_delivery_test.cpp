@@ -56,5 +56,28 @@ TEST_F(CmdDelivery, NothingRunsWhenDeliveryIsOffOrNoLineIsEntered) {
   EXPECT_EQ(Log(), "ran\n");
 }
 
+TEST_F(CmdDelivery, TheCallerIsToldJustBeforeACommandRunsAndOnlyThen) {
+  const std::string command = "echo ran>>\"" + log_ + "\"";
+  std::vector<bool> ranBefore;
+  const auto told = [&] { ranBefore.push_back(fs::exists(log_)); };
+  DeliverKeys(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false, told);
+  DeliverKeys(DeliveryMode::kAuto, CellsOf(command), noConsole, false, told);
+  EXPECT_TRUE(ranBefore.empty());
+  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false, told);
+  EXPECT_EQ(ranBefore, std::vector<bool>{false});
+  EXPECT_EQ(Log(), "ran\n");
+}
+
+TEST_F(CmdDelivery, ACommandLongerThanCmdTakesIsToldAndNotRunCutShort) {
+  const std::string command = "echo " + std::string(8200, 'x') + ">>\"" + log_ + "\"";
+  for (const DeliveryMode mode : {DeliveryMode::kAuto, DeliveryMode::kRun, DeliveryMode::kType}) {
+    ::testing::internal::CaptureStderr();
+    DeliverKeys(mode, CellsOf(command + "\r"), noConsole, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("tolvar: command not delivered: ", 0),
+              0u);
+  }
+  EXPECT_FALSE(fs::exists(log_));
+}
+
 }  // namespace
 }  // namespace tolvar

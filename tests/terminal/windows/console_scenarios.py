@@ -191,6 +191,23 @@ def a_batch_file_branches_on_the_level(console, exe):
         check(branch in console.rows_text(), "the batch file took the %s branch" % branch, console)
 
 
+def output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own(console, exe):
+    # The status line is left open; a command run through cmd writes to the
+    # same file and must not be glued to it.
+    start(console, exe)
+    open(console.path("HERE.TXT"), "w").close()
+    console.type("set TOLVAR_DELIVERY=run")
+    console.run("%T% /F:HERE.TXT /R:echo ran-it > LOG.TXT")
+    with open(console.path("LOG.TXT"), "rb") as log:
+        lines = log.read().split(b"\r\n")
+    check(lines[0] == b"Tolvar by the Tolvar teamFree Memory - 61424 bytes"
+          and lines[1].startswith(b"Testing every 30 seconds for file -HERE.TXT")
+          and re.fullmatch(rb"\d\d-\d\d-\d{4} {16}\d\d:\d\d:\d\d", lines[1][43:]) is not None,
+          "the log's lines end in CR LF: %r" % lines)
+    check(lines[2:] == [b"ran-it", b""], "the command's output on a line of its own: %r" % lines)
+    check(console.level() == 3, "a found file ends with level 3", console)
+
+
 def ctrl_c_under_wine_gives_the_terminal_back(console, exe):
     # Wine turns Ctrl-C into a signal that ends cmd and the program alike
     # (on Windows, with processed input off, it is a key): all that can be
@@ -231,6 +248,21 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     os.remove(os.path.join(work, "HERE.TXT"))
 
 
+def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
+    # cmd takes 8191 characters a line; a longer command is neither cut nor
+    # dropped without a word. Run without the console, in the console's own
+    # fresh directory.
+    open(console.path("HERE.TXT"), "w").close()
+    environment = dict(os.environ, WINEDEBUG="-all")
+    ended = subprocess.run(["wine", os.path.abspath(exe), "/F:HERE.TXT", "/R:echo", "x" * 8200],
+                           cwd=console.directory, stdin=subprocess.DEVNULL, capture_output=True,
+                           env=environment, start_new_session=True, timeout=60)
+    check(ended.returncode == 3, "found: level %d" % ended.returncode)
+    check(b"xxxxxxxxxx" not in ended.stdout.split(b"HERE.TXT")[-1], "nothing ran")
+    check(ended.stderr.startswith(b"tolvar: command not delivered: "),
+          "told on standard error: %r" % ended.stderr[:120])
+
+
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
@@ -241,8 +273,10 @@ SCENARIOS = {f.__name__: f for f in (
     drive_letters_name_files_in_any_case,
     redirected_input_is_read_as_keys,
     a_batch_file_branches_on_the_level,
+    output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own,
     ctrl_c_under_wine_gives_the_terminal_back,
     without_a_console_it_runs_as_without_a_terminal,
+    a_command_too_long_for_cmd_is_told_and_not_run,
 )}
 
 
