@@ -37,7 +37,6 @@ constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 // The simulated PC with its file operations on the real file system.
 class HostFilesPc : public SimulatedPc {
  public:
-  EntryKind PathKind(const std::string& path) override { return HostPathKind(path); }
   PathStatus StatusOf(const std::string& path) override {
     return HostPathStatus(path, remoteDevices_);
   }

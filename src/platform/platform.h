@@ -34,9 +34,9 @@ struct DisplayCombination {
 
 // Answer of the video BIOS "EGA information" service.
 struct EgaInformation {
-  std::uint8_t bl = 0x10;      // left at 0x10 when no EGA BIOS answers
-  std::uint8_t mode = 0;       // BH: 0 colour, non-zero monochrome
-  std::uint8_t switches = 0;   // CL: the switch settings
+  std::uint8_t bl = 0x10;     // left at 0x10 when no EGA BIOS answers
+  std::uint8_t mode = 0;      // BH: 0 colour, non-zero monochrome
+  std::uint8_t switches = 0;  // CL: the switch settings
 };
 
 // The adapter class the console's colour rules look at.
@@ -188,8 +188,7 @@ class Platform : public FileStatusOperations {
   virtual FileNaming Naming() { return {}; }
   // Host paths: "/" separated, "" or relative names from the working directory;
   // with drives and shares also "C:/", "C:." (the drive's own directory) and
-  // "//server/share/" at their start.
-  virtual EntryKind PathKind(const std::string& path) = 0;
+  // "//server/share/" at their start. What a path names is its StatusOf.
   // Calls visit with every entry name of the directory ("." and ".." left
   // out) until it returns false. False when the directory cannot be read.
   virtual bool ListDirectory(const std::string& path,

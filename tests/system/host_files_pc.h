@@ -13,11 +13,6 @@ namespace tolvar {
 
 class HostFilesPc : public SimulatedPc {
  public:
-  EntryKind PathKind(const std::string& path) override {
-    ++lookupCalls;
-    return HostPathKind(path);
-  }
-
   PathStatus StatusOf(const std::string& path) override {
     ++lookupCalls;
     return HostPathStatus(path, remoteDevices_);

@@ -41,12 +41,6 @@ bool OnRemoteFileSystem(const char* path) {
 
 }  // namespace
 
-EntryKind HostPathKind(const std::string& path) {
-  struct stat info{};
-  if (stat(HostName(path), &info) != 0) return EntryKind::kNone;
-  return S_ISDIR(info.st_mode) ? EntryKind::kDirectory : EntryKind::kFile;
-}
-
 bool HostListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit) {
   DIR* dir = opendir(HostName(path));

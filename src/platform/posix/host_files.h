@@ -1,5 +1,5 @@
-// The host's file system as the seam offers it: what a path names, and the
-// names in a directory. Shared by HostPlatform and by tests on real trees.
+// The host's file system as the seam offers it: the status of what a path
+// names, and the names in a directory. Shared by HostPlatform and by tests on real trees.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@
 #include "platform/platform.h"
 
 namespace tolvar {
-
-// Links followed; every error (missing, no permission, a loop of links, a
-// name too long) reads as kNone.
-EntryKind HostPathKind(const std::string& path);
 
 // Every entry name but "." and "..", until visit returns false. False when
 // the directory cannot be opened.
@@ -31,8 +27,9 @@ class RemoteDevices {
   std::map<std::uint64_t, bool> known_;
 };
 
-// Links followed, errors as HostPathKind. Only a directory is asked which
-// file system it lies on.
+// Links followed; every error (missing, no permission, a loop of links, a
+// name too long) reads as kind kNone. Only a directory is asked which file
+// system it lies on.
 PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote);
 
 // The real-time clock, which file times are stamped from.

@@ -271,7 +271,6 @@ void HostPlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
-EntryKind HostPlatform::PathKind(const std::string& path) { return HostPathKind(path); }
 
 bool HostPlatform::ListDirectory(const std::string& path,
                                  const std::function<bool(std::string_view name)>& visit) {

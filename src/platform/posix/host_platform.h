@@ -53,7 +53,6 @@ class HostPlatform : public Platform {
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;
   void EnableInterrupts() override;
-  EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;

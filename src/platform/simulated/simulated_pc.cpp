@@ -353,13 +353,6 @@ void SimulatedPc::EnableInterrupts() {
 
 // --- Platform: files ------------------------------------------------------------------------------
 
-EntryKind SimulatedPc::PathKind(const std::string& path) {
-  Spend();
-  ++lookupCalls;
-  const std::optional<std::string> found = ResolveSimulatedPath(files, path);
-  return found ? files.at(*found).kind : EntryKind::kNone;
-}
-
 PathStatus SimulatedPc::StatusOf(const std::string& path) {
   Spend();
   ++lookupCalls;

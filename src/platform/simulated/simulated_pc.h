@@ -91,7 +91,7 @@ class SimulatedPc : public Platform {
   FileNaming naming;  // POSIX naming unless a test asks for a Windows-like host
   SimulatedTree files;
   std::vector<std::string> unreadableDirectories;
-  int lookupCalls = 0;  // PathKind and StatusOf
+  int lookupCalls = 0;  // StatusOf
   int listCalls = 0;
   std::vector<std::string> listedPaths;  // every ListDirectory, as asked
   // File times are stamped in steps of this many nanoseconds (a kernel
@@ -167,7 +167,6 @@ class SimulatedPc : public Platform {
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   FileNaming Naming() override { return naming; }
-  EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;

@@ -7,21 +7,6 @@
 namespace tolvar {
 namespace {
 
-// A link's own attributes tell nothing of what it points at: open it, which
-// follows it, and ask the file itself.
-EntryKind KindBehindLink(const std::wstring& path) {
-  const HANDLE file =
-      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return EntryKind::kNone;
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool known = GetFileInformationByHandle(file, &information) != 0;
-  CloseHandle(file);
-  if (!known) return EntryKind::kNone;
-  return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::kDirectory
-                                                                        : EntryKind::kFile;
-}
-
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;  // of 100 ns
 constexpr std::uint64_t kSecondsFrom1601To1970 = 11'644'473'600;
 
@@ -93,8 +78,8 @@ PathStatus ConsolePathStatus(const std::string& path, TrustedVolumes& volumes) {
   PathStatus status;
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileInformationByHandle(file, &information)) {
-    status.kind = IsDirectory(information.dwFileAttributes) ? EntryKind::kDirectory
-                                                            : EntryKind::kFile;
+    status.kind =
+        IsDirectory(information.dwFileAttributes) ? EntryKind::kDirectory : EntryKind::kFile;
     status.device = information.dwVolumeSerialNumber;
     status.inode = Join(information.nFileIndexHigh, information.nFileIndexLow);
     status.size = Join(information.nFileSizeHigh, information.nFileSizeLow);
@@ -123,14 +108,6 @@ std::wstring WindowsPathOf(const std::string& path) {
     if (character == L'/') character = L'\\';
   }
   return wide;
-}
-
-EntryKind ConsolePathKind(const std::string& path) {
-  const std::wstring native = WindowsPathOf(path);
-  const DWORD attributes = GetFileAttributesW(native.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kNone;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return KindBehindLink(native);
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::kDirectory : EntryKind::kFile;
 }
 
 bool ConsoleListDirectory(const std::string& path,

@@ -18,9 +18,6 @@ namespace tolvar {
 // The Windows spelling of a host path: "\" between components, "." for "".
 std::wstring WindowsPathOf(const std::string& path);
 
-// What the path names, a link followed to what it points at.
-EntryKind ConsolePathKind(const std::string& path);
-
 // Every entry of the directory but "." and "..", from one directory listing.
 bool ConsoleListDirectory(const std::string& path,
                           const std::function<bool(std::string_view name)>& visit);

@@ -230,10 +230,6 @@ void WindowsConsolePlatform::EnableInterrupts() {}
 
 FileNaming WindowsConsolePlatform::Naming() { return {.drivesAndShares = true, .caseBlind = true}; }
 
-EntryKind WindowsConsolePlatform::PathKind(const std::string& path) {
-  return ConsolePathKind(path);
-}
-
 bool WindowsConsolePlatform::ListDirectory(
     const std::string& path, const std::function<bool(std::string_view name)>& visit) {
   return ConsoleListDirectory(path, visit);

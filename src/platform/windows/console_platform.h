@@ -61,7 +61,6 @@ class WindowsConsolePlatform : public Platform {
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   FileNaming Naming() override;
-  EntryKind PathKind(const std::string& path) override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
