@@ -3,19 +3,12 @@
 #include <algorithm>
 
 namespace tolvar {
-namespace {
 
-// Character in bits 0 to 7, attribute in bits 8 to 15, or kConsoleColors
-// in their place when the cell never got an attribute of its own.
-constexpr int kConsoleColors = 0x100;
-
-int CellValue(const ScreenImage& image, int row, int column) {
+int ShownCellValue(const ScreenImage& image, int row, int column) {
   const int attribute =
-      image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : kConsoleColors;
+      image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : kOwnColors;
   return image.CharAt(row, column) | attribute << 8;
 }
-
-}  // namespace
 
 void ShownCells::Update(const ScreenImage& image, int rows, int columns, const SendRun& send) {
   rows = std::clamp(rows, 0, kImageRows);
@@ -25,7 +18,7 @@ void ShownCells::Update(const ScreenImage& image, int rows, int columns, const S
     for (int column = 1; column <= columns + 1; ++column) {
       bool changed = false;
       if (column <= columns && image.Written(row, column)) {
-        const int value = CellValue(image, row, column);
+        const int value = ShownCellValue(image, row, column);
         int& shown = shown_[ScreenImage::CellIndex(row, column)];
         changed = shown != value;
         shown = value;

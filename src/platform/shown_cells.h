@@ -11,6 +11,12 @@
 
 namespace tolvar {
 
+// A cell as a console shows it: character in bits 0 to 7, attribute in bits
+// 8 to 15, or kOwnColors in their place when the cell never got an
+// attribute of its own and shows in the console's own colours.
+inline constexpr int kOwnColors = 0x100;
+int ShownCellValue(const ScreenImage& image, int row, int column);
+
 class ShownCells {
  public:
   ShownCells() { ForgetAll(); }

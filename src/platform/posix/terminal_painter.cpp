@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/posix/terminal_glyphs.h"
 #include "platform/posix/terminal_sgr.h"
+#include "platform/shown_cells.h"
 
 namespace tolvar {
 namespace {
@@ -31,20 +32,9 @@ void AppendCursorAddress(int row, int column, std::string& out) {
   out += 'H';
 }
 
-// Character in bits 0 to 7, attribute in bits 8 to 15, or kTerminalColors
-// in their place when the cell never got an attribute of its own.
-constexpr int kTerminalColors = 0x100;
-
-int CellValue(const ScreenImage& image, int row, int column) {
-  const int attribute =
-      image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : kTerminalColors;
-  return image.CharAt(row, column) | attribute << 8;
-}
-
 }  // namespace
 
-TerminalPainter::TerminalPainter(int topRow, int terminalRows, int terminalColumns,
-                                 GlyphSet glyphs)
+TerminalPainter::TerminalPainter(int topRow, int terminalRows, int terminalColumns, GlyphSet glyphs)
     : topRow_(topRow),
       terminalRows_(terminalRows),
       terminalColumns_(terminalColumns),
@@ -102,13 +92,13 @@ void TerminalPainter::Paint(const ScreenImage& image, CursorPosition cursor, std
 
 void TerminalPainter::PaintCell(const ScreenImage& image, int row, int column, std::string& cells) {
   const int index = ScreenImage::CellIndex(row, column);
-  const int value = CellValue(image, row, column);
+  const int value = ShownCellValue(image, row, column);
   if (!image.Written(row, column) || !Visible(row, column) || painted_[index] == value) return;
   MoveTo({topRow_ + row - 1, column}, cells);
   const int attribute = value >> 8;
   if (attribute != currentAttribute_) {
-    cells += attribute == kTerminalColors ? std::string(kResetColors)
-                                          : SgrForAttribute(static_cast<std::uint8_t>(attribute));
+    cells += attribute == kOwnColors ? std::string(kResetColors)
+                                     : SgrForAttribute(static_cast<std::uint8_t>(attribute));
     currentAttribute_ = attribute;
   }
   AppendGlyph(static_cast<std::uint8_t>(value & 0xFF), cells);
