@@ -50,6 +50,15 @@ class ProgramInTerminal : public ::testing::Test {
     return text.str();
   }
 
+  // Clears the pane and waits until it shows the clearing, so that a round's
+  // window still on the screen is never taken for the next round's. The
+  // quotes keep the typed line itself from showing the marker.
+  void ClearScreen() {
+    const std::string round = std::to_string(++clearings_);
+    tmux_.Run("clear; echo cleared-\"\"" + round);
+    ASSERT_TRUE(tmux_.WaitForText("cleared-" + round)) << tmux_.Screen();
+  }
+
   // Waits for the wait to have begun: the interval line is on the screen.
   void WaitUntilWaiting() {
     ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
@@ -57,6 +66,7 @@ class ProgramInTerminal : public ::testing::Test {
 
   TmuxSession tmux_;
   std::string dir_;
+  int clearings_ = 0;
 };
 
 }  // namespace tolvar::testing

@@ -96,7 +96,8 @@ TEST_F(ProgramInTerminal, AKeyTheDecoderDoesNotKnowStillEndsTheWait) {
   };
   for (const Case& c : {Case{"keypad 5", "\x1b[E"}, Case{"F13", "\x1b[25~"},
                         Case{"Shift-F13 of xterm", "\x1b[1;2P"}}) {
-    tmux_.Run("clear; $t /F:NEVER.TXT /D:30; echo \"exit=$?\"");
+    ClearScreen();
+    tmux_.Run("$t /F:NEVER.TXT /D:30; echo \"exit=$?\"");
     WaitUntilWaiting();
     tmux_.SendBytes(c.bytes);
     ASSERT_TRUE(tmux_.WaitForText("exit=1", 5s)) << c.name << "\n" << tmux_.Screen();

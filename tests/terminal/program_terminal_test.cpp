@@ -86,7 +86,8 @@ TEST_F(ProgramInTerminal, TheTypicalRunWaitsShowsTheTimeAndRunsTheCommandWhenThe
 
 TEST_F(ProgramInTerminal, AKeyEndsTheWaitWithLevelOneAndLeavesNothingBehind) {
   for (const char* key : {"F1", "Up", "q", "C-c", "Escape"}) {
-    tmux_.Run("clear; $t /F:NEVER.TXT /D:1 '/R:echo never-ran'; echo \"exit=$?\"");
+    ClearScreen();
+    tmux_.Run("$t /F:NEVER.TXT /D:1 '/R:echo never-\"\"ran'; echo \"exit=$?\"");
     WaitUntilWaiting();
     tmux_.Press(key);
     ASSERT_TRUE(tmux_.WaitForText("exit=1")) << key << "\n" << tmux_.Screen();
@@ -210,8 +211,8 @@ TEST_F(ProgramInTerminal, SignalsFromOutsideGiveTheTerminalBack) {
   };
   for (const Case& c : {Case{SIGTERM, "TERM"}, Case{SIGHUP, "HUP"}, Case{SIGINT, "INT"}}) {
     const std::string pidFile = "pid-" + std::string(c.name);
-    tmux_.Run("clear; checked sh -c 'echo $$ >" + pidFile +
-              "; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:1");
+    ClearScreen();
+    tmux_.Run("checked sh -c 'echo $$ >" + pidFile + "; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:1");
     WaitUntilWaiting();
     const int pid = std::atoi(Read(pidFile).c_str());
     ASSERT_GT(pid, 0);
@@ -266,7 +267,9 @@ TEST_F(TallTerminal, ThePromptOnTheBottomRowScrollsWithoutLosingALine) {
   int previous = 0;
   for (int row = 1; row <= 37; ++row) {
     const int number = std::atoi(rows[row - 1].substr(0, 3).c_str());
-    if (previous != 0) EXPECT_EQ(number, previous + 1) << "row " << row << "\n" << tmux_.Screen();
+    if (previous != 0) {
+      EXPECT_EQ(number, previous + 1) << "row " << row << "\n" << tmux_.Screen();
+    }
     previous = number;
   }
 }

@@ -7,15 +7,16 @@
 // /bin/sh in a clean environment (env -i with PATH, HOME, TERM=xterm-256color,
 // LANG=C.UTF-8 and PS1='$ '), so prompts are predictable.
 //
-//   TmuxSession tmux;                                   // or TmuxSession({.columns = 40, .rows =
-//   12}) const auto status = tmux.RunForExitStatus(BinaryPath() + " /F:x.txt");
-//   ASSERT_TRUE(status.has_value());                    // nullopt: it did not end in time
+// For example:
+//   TmuxSession tmux;  // or TmuxSession({.columns = 40, .rows = 12})
+//   const auto status = tmux.RunForExitStatus(BinaryPath() + " /F:x.txt");
+//   ASSERT_TRUE(status.has_value());  // nullopt: it did not end in time
 //   EXPECT_EQ(*status, 2);
-//   EXPECT_TRUE(tmux.WaitForText("Tolvar 1.0"));        // polls the screen, with a time limit
-//   tmux.Press("F1");                                   // tmux key names: Enter, Escape, C-c, M-x,
-//   Up tmux.Type("q");                                     // literal text std::vector<std::string>
-//   rows = tmux.Rows();        // the pane, one string a row (UTF-8) std::string colours =
-//   tmux.ScreenWithColours();     // capture-pane -e: SGR sequences included
+//   EXPECT_TRUE(tmux.WaitForText("Tolvar 1.0"));  // polls, with a time limit
+//   tmux.Press("F1");  // tmux key names: Enter, Escape, C-c, M-x, Up
+//   tmux.Type("q");    // literal text
+//   std::vector<std::string> rows = tmux.Rows();  // one UTF-8 string a row
+//   std::string colours = tmux.ScreenWithColours();  // SGR kept per cell
 //
 // The environment variables TOLVAR_BINARY and TOLVAR_PROBE name the program
 // and the probe; BinaryPath() and ProbePath() read them.
