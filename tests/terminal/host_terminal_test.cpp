@@ -119,6 +119,8 @@ TEST(HostTerminal, KeysArriveAsPcKeys) {
   TmuxSession tmux;
   PrepareShell(tmux);
   tmux.Run("$p keys");
+  // A key pressed before the probe has the terminal would be the shell's.
+  ASSERT_TRUE(tmux.WaitForText("keys:")) << tmux.Screen();
   const char* keys[] = {"F1", "F12", "Up", "Home", "DC", "M-x", "C-c", "a", "Enter"};
   for (const char* key : keys) tmux.Press(key);
   EXPECT_TRUE(tmux.WaitForText("keys: 0,59 0,134 0,72 0,71 0,83 0,45 3,0 97,0 13,0"))

@@ -150,7 +150,11 @@ TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgai
       tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
     } else {
       // SIGSTOP cannot be caught: the terminal stays raw, where only a line
-      // feed ends the shell's line.
+      // feed ends the shell's line. The stopped window is cleared first, so
+      // that only the continued program's is awaited below.
+      tmux_.Type("clear; echo stopped-\"\"cleared");
+      tmux_.Press("C-j");
+      ASSERT_TRUE(tmux_.WaitForText("stopped-cleared")) << tmux_.Screen();
       tmux_.Type("clear; fg; echo \"fg-exit=$?\"");
       tmux_.Press("C-j");
     }

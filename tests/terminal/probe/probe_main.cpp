@@ -69,6 +69,7 @@ void DrawFrame(Platform& platform, CursorPosition start) {
 
 [[noreturn]] void ShowKeys(Platform& platform, Ending& ending) {
   std::string shown;
+  PutText(platform, 14, 1, "keys:", 0x07);  // ready: the terminal is raw
   for (;;) {
     const KeyPress key = platform.WaitKeyboard();
     if (key.character == 'q') ending.NormalEnd();
