@@ -248,6 +248,25 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     os.remove(os.path.join(work, "HERE.TXT"))
 
 
+def a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line(console, exe):
+    # Twenty lines end with cmd's prompt on the 24th row, so the program
+    # starts with the cursor on the 25th: the rows above it move up by one,
+    # the typed line with them, before the window is drawn.
+    start(console, exe)
+    console.run("for /L %i in (1,1,20) do @echo line%i")
+    command = "%T% /F:NOPE.TXT /D:1"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    rows = console.rows_text()
+    check(rows[22] == console.prompt + command and rows[23] == "",
+          "the typed line moved up from row 24 to row 23", console)
+    check(rows[0].endswith("@echo line%i") and rows[1] == "line1",
+          "the top row scrolled away", console)
+    console.press("x")
+    console.wait_for_prompt_after(command)
+    check(console.level() == 1, "the key ends the wait with level 1", console)
+
+
 def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
     # cmd takes 8191 characters a line; a longer command is neither cut nor
     # dropped without a word. Run without the console, in the console's own
@@ -277,6 +296,7 @@ SCENARIOS = {f.__name__: f for f in (
     ctrl_c_under_wine_gives_the_terminal_back,
     without_a_console_it_runs_as_without_a_terminal,
     a_command_too_long_for_cmd_is_told_and_not_run,
+    a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
 )}
 
 
