@@ -63,13 +63,17 @@ void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput
          std::to_string(kCommandLineKeys));
     return;
   }
-  const bool mayType =
-      mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
-  if (mayType && console.Type(cells)) return;
+  // Keys typed into a console nobody else reads are lost when the program ends.
+  const bool readerWaits = console.SharedWithAnotherProgram();
   if (mode == DeliveryMode::kType) {
-    Tell("the console refused typed input");
+    if (!readerWaits) {
+      Tell("no other program reads the console");
+    } else if (!console.Type(cells)) {
+      Tell("the console refused typed input");
+    }
     return;
   }
+  if (mode == DeliveryMode::kAuto && inputIsConsole && readerWaits && console.Type(cells)) return;
   const std::optional<std::string> command = CommandLineOfCells(cells);
   if (!command) return;
   if (beforeRunning) beforeRunning();

@@ -282,6 +282,28 @@ def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
           "told on standard error: %r" % ended.stderr[:120])
 
 
+def a_program_alone_on_its_console_runs_the_command_rather_than_typing_it(_, exe):
+    # Started straight from a shell, Wine gives the program a console of its
+    # own, as Windows does to one started from a shortcut or the Run box: no
+    # cmd is there to read a typed command once the program has ended.
+    exe = windows_path(exe)
+    program = [exe, "/F:HERE.TXT", "/D:1", "/R:echo ran-it>RAN.LOG"]
+    with WineConsole("alone", program=program) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "a found file ends with level 3", console)
+        log = console.path("RAN.LOG")
+        check(os.path.exists(log) and open(log, "rb").read() == b"ran-it\r\n",
+              "the command ran once", console)
+    with WineConsole("typed", program=program, settings=["TOLVAR_DELIVERY=type"]) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "typing forced: level 3", console)
+        check(any(row.startswith("tolvar: command not delivered: ") for row in console.rows_text()),
+              "typing forced: told that the command was not delivered", console)
+        check(not os.path.exists(console.path("RAN.LOG")), "typing forced: nothing ran", console)
+
+
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
@@ -297,6 +319,7 @@ SCENARIOS = {f.__name__: f for f in (
     without_a_console_it_runs_as_without_a_terminal,
     a_command_too_long_for_cmd_is_told_and_not_run,
     a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
+    a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
 )}
 
 
