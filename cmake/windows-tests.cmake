@@ -54,7 +54,8 @@ set(TOLVAR_WINE_SCENARIOS
   without_a_console_it_runs_as_without_a_terminal
   a_command_too_long_for_cmd_is_told_and_not_run
   a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line
-  a_program_alone_on_its_console_runs_the_command_rather_than_typing_it)
+  a_program_alone_on_its_console_runs_the_command_rather_than_typing_it
+  a_typed_command_keeps_its_letters_beyond_ascii)
 foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
   add_test(NAME windows_console.${scenario}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_scenarios.py

@@ -69,7 +69,7 @@ bool ConsoleInput::SharedWithAnotherProgram() const {
 bool ConsoleInput::Type(std::span<const KeyCell> cells) {
   if (!Present()) return false;
   std::vector<INPUT_RECORD> records;
-  for (KeyCell cell : cells) AppendKeyRecords(cell, records);
+  AppendTypedRecords(cells, records);
   FlushConsoleInputBuffer(handle_);
   DWORD written = 0;
   const auto count = static_cast<DWORD>(records.size());

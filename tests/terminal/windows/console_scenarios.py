@@ -304,6 +304,15 @@ def a_program_alone_on_its_console_runs_the_command_rather_than_typing_it(_, exe
         check(not os.path.exists(console.path("RAN.LOG")), "typing forced: nothing ran", console)
 
 
+def a_typed_command_keeps_its_letters_beyond_ascii(console, exe):
+    start(console, exe)
+    console.type("%T% /F:REPORT.TXT /D:1 /R:echo café €")
+    console.wait_for_text("seconds for file -")
+    open(console.path("REPORT.TXT"), "w").close()
+    console.wait_for_prompt_after("echo café €", 20)
+    check("café €" in console.rows_text(), "cmd ran the command as it was written", console)
+
+
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
@@ -320,6 +329,7 @@ SCENARIOS = {f.__name__: f for f in (
     a_command_too_long_for_cmd_is_told_and_not_run,
     a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
     a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
+    a_typed_command_keeps_its_letters_beyond_ascii,
 )}
 
 
