@@ -313,6 +313,28 @@ def a_typed_command_keeps_its_letters_beyond_ascii(console, exe):
     check("café €" in console.rows_text(), "cmd ran the command as it was written", console)
 
 
+def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):
+    # Keys then come from standard input, so the console's own input is not
+    # taken over: Ctrl-C there still stops the program. A helper runs the
+    # program with an empty pipe for its input (Wine's cmd runs the two sides
+    # of a "|" one after the other), reads the console's mode once the window
+    # shows, and closes the pipe, which ends the program.
+    start(console, exe)
+    probe = os.path.join(os.path.dirname(os.path.abspath(exe)), "tolvar_console_probe.exe")
+    console.type("set P=" + windows_path(probe))
+    console.clear()
+    console.type("%P% GO.TXT MODE.TXT %T% /F:NOPE.TXT /D:1")
+    console.wait_for_text("seconds for file -")
+    open(console.path("GO.TXT"), "w").close()
+    # The end of input leaves the cursor where it was, inside the window,
+    # and cmd's prompt comes back there, below the typed line.
+    console.wait_for(lambda: any(map(console.bare_prompt, console.rows_text()[2:])), 30,
+                     "cmd's prompt")
+    with open(console.path("MODE.TXT")) as mode:
+        check(mode.read() == "processed=1\n", "Ctrl-C is still a signal", console)
+    check(console.level() == 0, "the end of its input ends the program with 0", console)
+
+
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
@@ -330,6 +352,7 @@ SCENARIOS = {f.__name__: f for f in (
     a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
     a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
     a_typed_command_keeps_its_letters_beyond_ascii,
+    with_input_redirected_the_console_keeps_ctrl_c_a_signal,
 )}
 
 
