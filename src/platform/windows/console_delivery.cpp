@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/windows/console_keys.h"
 #include "platform/windows/wide_text.h"
 
 namespace tolvar {
@@ -57,9 +59,13 @@ bool RunThroughCmd(const std::string& command) {
 void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
                  bool inputIsConsole, const std::function<void()>& beforeRunning) {
   if (cells.empty() || mode == DeliveryMode::kNone) return;
-  // Half a command line would run as a different command: all of it or nothing.
-  if (cells.size() > kCommandLineKeys) {
-    Tell(std::to_string(cells.size()) + " characters do not fit cmd's command line of " +
+  // Half a command line would run as a different command: all of it or
+  // nothing. cmd counts UTF-16 characters, which the cells' UTF-8 makes.
+  std::vector<INPUT_RECORD> records;
+  AppendTypedRecords(cells, records);
+  const std::size_t characters = records.size() / 2;  // a press and a release each
+  if (characters > kCommandLineKeys) {
+    Tell(std::to_string(characters) + " characters do not fit cmd's command line of " +
          std::to_string(kCommandLineKeys));
     return;
   }
