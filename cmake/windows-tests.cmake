@@ -38,6 +38,11 @@ set_tests_properties(windows_wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME windows_unit_tests COMMAND tolvar_tests --gtest_brief=1)
 set(TOLVAR_WINE_TESTS windows_unit_tests windows_wine_stop)
 
+# A helper that shares the console with the program in some scenarios; it
+# lands beside tolvar.exe, where they look for it.
+add_executable(tolvar_console_probe ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_mode_probe.cpp)
+set_target_properties(tolvar_console_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # The program in Wine's cmd, one scenario a test.
 set(TOLVAR_WINE_SCENARIOS
   the_window_is_painted_with_its_glyphs_and_colours
@@ -52,7 +57,11 @@ set(TOLVAR_WINE_SCENARIOS
   output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own
   ctrl_c_under_wine_gives_the_terminal_back
   without_a_console_it_runs_as_without_a_terminal
-  a_command_too_long_for_cmd_is_told_and_not_run)
+  a_command_too_long_for_cmd_is_told_and_not_run
+  a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line
+  a_program_alone_on_its_console_runs_the_command_rather_than_typing_it
+  a_typed_command_keeps_its_letters_beyond_ascii
+  with_input_redirected_the_console_keeps_ctrl_c_a_signal)
 foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
   add_test(NAME windows_console.${scenario}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_scenarios.py

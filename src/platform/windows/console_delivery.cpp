@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/windows/console_keys.h"
 #include "platform/windows/wide_text.h"
 
 namespace tolvar {
@@ -57,19 +59,27 @@ bool RunThroughCmd(const std::string& command) {
 void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
                  bool inputIsConsole, const std::function<void()>& beforeRunning) {
   if (cells.empty() || mode == DeliveryMode::kNone) return;
-  // Half a command line would run as a different command: all of it or nothing.
-  if (cells.size() > kCommandLineKeys) {
-    Tell(std::to_string(cells.size()) + " characters do not fit cmd's command line of " +
+  // Half a command line would run as a different command: all of it or
+  // nothing. cmd counts UTF-16 characters, which the cells' UTF-8 makes.
+  std::vector<INPUT_RECORD> records;
+  AppendTypedRecords(cells, records);
+  const std::size_t characters = records.size() / 2;  // a press and a release each
+  if (characters > kCommandLineKeys) {
+    Tell(std::to_string(characters) + " characters do not fit cmd's command line of " +
          std::to_string(kCommandLineKeys));
     return;
   }
-  const bool mayType =
-      mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsConsole);
-  if (mayType && console.Type(cells)) return;
+  // Keys typed into a console nobody else reads are lost when the program ends.
+  const bool readerWaits = console.SharedWithAnotherProgram();
   if (mode == DeliveryMode::kType) {
-    Tell("the console refused typed input");
+    if (!readerWaits) {
+      Tell("no other program reads the console");
+    } else if (!console.Type(cells)) {
+      Tell("the console refused typed input");
+    }
     return;
   }
+  if (mode == DeliveryMode::kAuto && inputIsConsole && readerWaits && console.Type(cells)) return;
   const std::optional<std::string> command = CommandLineOfCells(cells);
   if (!command) return;
   if (beforeRunning) beforeRunning();

@@ -1,7 +1,8 @@
 // How the program's keys reach the next reader at the end. With standard
-// input at the console they are written into the console input buffer,
-// where cmd reads them at its own prompt as a typed command line, as on
-// DOS; otherwise the command line they spell runs once through cmd.exe /c.
+// input at a console that another program shares they are written into the
+// console input buffer, where cmd reads them at its own prompt as a typed
+// command line, as on DOS; otherwise the command line they spell runs once
+// through cmd.exe /c.
 // TOLVAR_DELIVERY may force either way or turn delivery off.
 #pragma once
 

@@ -59,10 +59,17 @@ void ConsoleInput::Discard() {
   if (Present()) FlushConsoleInputBuffer(handle_);
 }
 
+bool ConsoleInput::SharedWithAnotherProgram() const {
+  if (!Present()) return false;
+  // The count comes back whole even when the list does not fit.
+  DWORD processes[2] = {};
+  return GetConsoleProcessList(processes, 2) > 1;
+}
+
 bool ConsoleInput::Type(std::span<const KeyCell> cells) {
   if (!Present()) return false;
   std::vector<INPUT_RECORD> records;
-  for (KeyCell cell : cells) AppendKeyRecords(cell, records);
+  AppendTypedRecords(cells, records);
   FlushConsoleInputBuffer(handle_);
   DWORD written = 0;
   const auto count = static_cast<DWORD>(records.size());

@@ -29,6 +29,11 @@ class ConsoleInput {
   // Waits until a key press waits or `milliseconds` have passed; true when one waits.
   bool WaitForKey(DWORD milliseconds);
   void Discard();
+  // Whether another program shares the console (the cmd that started this
+  // one) and so may read what is typed into it once this one has ended; a
+  // console of its own, made for a program started from a shortcut, the Run
+  // box or `start`, has no such reader.
+  bool SharedWithAnotherProgram() const;
   // Replaces what waits with the presses and releases of these keys; false
   // when the console refuses them, and then nothing of them is left.
   bool Type(std::span<const KeyCell> cells);

@@ -1,5 +1,7 @@
 #include "platform/windows/console_keys.h"
 
+#include <string>
+
 #include "platform/cp437.h"
 
 namespace tolvar {
@@ -58,18 +60,20 @@ std::optional<KeyPress> PcKeyOf(const KEY_EVENT_RECORD& key) {
   return KeyPress{0, PcScan(key.wVirtualScanCode)};
 }
 
-void AppendKeyRecords(KeyCell cell, std::vector<INPUT_RECORD>& records) {
-  const auto code = static_cast<std::uint8_t>(cell & 0xFF);
-  const auto scan = static_cast<std::uint8_t>(cell >> 8);
+namespace {
+
+// The press and release of a key that makes `character` (0 for none) or,
+// without one, of the key with `scan`.
+void AppendPressAndRelease(wchar_t character, std::uint8_t scan,
+                           std::vector<INPUT_RECORD>& records) {
   INPUT_RECORD record{};
   record.EventType = KEY_EVENT;
   KEY_EVENT_RECORD& key = record.Event.KeyEvent;
   key.wRepeatCount = 1;
-  if (code == '\r') {
+  if (character == L'\r') {
     key.wVirtualKeyCode = VK_RETURN;
     key.uChar.UnicodeChar = L'\r';
-  } else if (code != 0) {
-    const wchar_t character = code < 0x80 ? static_cast<wchar_t>(code) : Cp437Unicode(code);
+  } else if (character != 0) {
     key.uChar.UnicodeChar = character;
     const SHORT typed = VkKeyScanW(character);
     if (typed != -1) {
@@ -79,13 +83,61 @@ void AppendKeyRecords(KeyCell cell, std::vector<INPUT_RECORD>& records) {
   }
   key.wVirtualScanCode =
       scan != 0 ? scan : static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
-  if (scan != 0 && code == 0) {
+  if (scan != 0 && character == 0) {
     key.wVirtualKeyCode = static_cast<WORD>(MapVirtualKeyW(scan, MAPVK_VSC_TO_VK));
   }
   key.bKeyDown = TRUE;
   records.push_back(record);
   key.bKeyDown = FALSE;
   records.push_back(record);
+}
+
+std::uint8_t CodeOf(KeyCell cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
+std::uint8_t ScanOf(KeyCell cell) { return static_cast<std::uint8_t>(cell >> 8); }
+
+// How many bytes a UTF-8 sequence that starts with `lead` takes; 0 for a
+// byte that starts none.
+std::size_t Utf8SequenceLength(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The UTF-16 of the valid UTF-8 character that the cells at `at` spell;
+// empty when they spell none.
+std::wstring Utf8CharacterAt(std::span<const KeyCell> cells, std::size_t at) {
+  const std::size_t length = Utf8SequenceLength(CodeOf(cells[at]));
+  if (length == 0 || at + length > cells.size()) return {};
+  char bytes[4];
+  for (std::size_t i = 0; i < length; ++i) {
+    if (ScanOf(cells[at + i]) != 0) return {};
+    bytes[i] = static_cast<char>(CodeOf(cells[at + i]));
+  }
+  wchar_t units[2];
+  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes,
+                                        static_cast<int>(length), units, 2);
+  return count > 0 ? std::wstring(units, static_cast<std::size_t>(count)) : std::wstring();
+}
+
+}  // namespace
+
+void AppendKeyRecords(KeyCell cell, std::vector<INPUT_RECORD>& records) {
+  const std::uint8_t code = CodeOf(cell);
+  const wchar_t character = code < 0x80 ? static_cast<wchar_t>(code) : Cp437Unicode(code);
+  AppendPressAndRelease(character, ScanOf(cell), records);
+}
+
+void AppendTypedRecords(std::span<const KeyCell> cells, std::vector<INPUT_RECORD>& records) {
+  for (std::size_t at = 0; at < cells.size();) {
+    const std::wstring character = Utf8CharacterAt(cells, at);
+    if (character.empty()) {
+      AppendKeyRecords(cells[at++], records);
+      continue;
+    }
+    for (const wchar_t unit : character) AppendPressAndRelease(unit, 0, records);
+    at += Utf8SequenceLength(CodeOf(cells[at]));
+  }
 }
 
 }  // namespace tolvar

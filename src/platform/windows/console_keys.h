@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,5 +22,10 @@ std::optional<KeyPress> PcKeyOf(const KEY_EVENT_RECORD& key);
 // The press and release of the key a cell holds, as a reader of the console
 // input (cmd's line editor) takes them.
 void AppendKeyRecords(KeyCell cell, std::vector<INPUT_RECORD>& records);
+
+// The presses and releases that type the cells of a command. The command
+// line is UTF-8, so cells that spell one UTF-8 character type that
+// character; any other cell is its own key.
+void AppendTypedRecords(std::span<const KeyCell> cells, std::vector<INPUT_RECORD>& records);
 
 }  // namespace tolvar

@@ -97,7 +97,11 @@ WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE c
                                                HANDLE consoleOutput)
     : commandLine_(std::move(commandLine)),
       input_(consoleInput),
-      modes_(consoleInput),
+      // Keys come from the console only when standard input is the console;
+      // otherwise its modes stay as they are, and Ctrl-C there still stops
+      // the program.
+      modes_(IsConsoleHandle(StandardHandle(STD_INPUT_HANDLE)) ? consoleInput
+                                                               : INVALID_HANDLE_VALUE),
       screen_(consoleOutput),
       inputIsConsole_(IsConsoleHandle(StandardHandle(STD_INPUT_HANDLE))),
       outputIsConsole_(IsConsoleHandle(StandardHandle(STD_OUTPUT_HANDLE))) {

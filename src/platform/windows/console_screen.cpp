@@ -65,12 +65,21 @@ void ConsoleScreen::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribu
   const COORD top = BufferPoint(topRow, 1);
   const COORD bottom = BufferPoint(bottomRow, columns_);
   const SMALL_RECT area{top.X, top.Y, bottom.X, bottom.Y};
-  const COORD destination{top.X, static_cast<SHORT>(top.Y - 1)};
+  // The rows below the top one move onto it, clipped to the rows, so the
+  // bottom row is filled. A destination above them would lie outside the
+  // buffer when they start on its first row, and Wine's console then moves
+  // nothing.
+  const SMALL_RECT below{top.X, static_cast<SHORT>(top.Y + 1), bottom.X, bottom.Y};
   CHAR_INFO fill{};
   fill.Char.UnicodeChar = L' ';
   fill.Attributes = fillAttribute;
-  // Clipped to the rows, so the top row scrolls away and the bottom row is filled.
-  ScrollConsoleScreenBufferW(handle_, &area, &area, destination, &fill);
+  if (topRow < bottomRow) {
+    ScrollConsoleScreenBufferW(handle_, &below, &area, top, &fill);
+  } else {
+    DWORD written = 0;
+    FillConsoleOutputCharacterW(handle_, L' ', static_cast<DWORD>(columns_), top, &written);
+    FillConsoleOutputAttribute(handle_, fillAttribute, static_cast<DWORD>(columns_), top, &written);
+  }
   shown_.ScrollUp(topRow, bottomRow);
 }
 

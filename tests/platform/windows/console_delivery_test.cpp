@@ -79,5 +79,17 @@ TEST_F(CmdDelivery, ACommandLongerThanCmdTakesIsToldAndNotRunCutShort) {
   EXPECT_FALSE(fs::exists(log_));
 }
 
+TEST_F(CmdDelivery, ALetterBeyondAsciiCountsAsOneCharacterOfCmdsLine) {
+  // 4100 letters of two bytes each: more bytes than cmd's line holds, but
+  // not more characters.
+  std::string letters;
+  for (int i = 0; i < 4100; ++i) letters += "\xC3\xA9";
+  const std::string command = "echo " + letters + ">>\"" + log_ + "\"";
+  ::testing::internal::CaptureStderr();
+  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(Log().size(), 4100u);
+}
+
 }  // namespace
 }  // namespace tolvar

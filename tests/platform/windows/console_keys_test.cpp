@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/key_cells.h"
 
 namespace tolvar {
 namespace {
@@ -69,6 +72,45 @@ TEST(ConsoleKeys, TypedCellsAreAPressAndAReleaseThatReadBackAsTheSameKey) {
     EXPECT_FALSE(records[1].Event.KeyEvent.bKeyDown);
     EXPECT_EQ(PcKeyOf(records[0].Event.KeyEvent), c.key) << c.cell;
     EXPECT_EQ(PcKeyOf(records[1].Event.KeyEvent), std::nullopt) << c.cell;
+  }
+}
+
+// The characters the key presses among `records` make, and whether every
+// press is followed by its release.
+std::wstring TypedText(const std::vector<INPUT_RECORD>& records, bool& pairedWithReleases) {
+  std::wstring text;
+  pairedWithReleases = records.size() % 2 == 0;
+  for (std::size_t i = 0; i + 1 < records.size(); i += 2) {
+    const KEY_EVENT_RECORD& press = records[i].Event.KeyEvent;
+    const KEY_EVENT_RECORD& release = records[i + 1].Event.KeyEvent;
+    pairedWithReleases = pairedWithReleases && press.bKeyDown && !release.bKeyDown &&
+                         press.uChar.UnicodeChar == release.uChar.UnicodeChar;
+    text += press.uChar.UnicodeChar;
+  }
+  return text;
+}
+
+TEST(ConsoleKeys, ACommandIsTypedWithItsUtf8CharactersWhole) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::wstring typed;
+  } cases[] = {
+      {"plain", "dir\r", L"dir\r"},
+      {"two bytes", "echo caf\xC3\xA9\r", L"echo caf\u00E9\r"},
+      {"three bytes", "echo \xE2\x82\xAC\r", L"echo \u20AC\r"},
+      {"four bytes, two units", "echo \xF0\x9F\x98\x80\r", L"echo \U0001F600\r"},
+      // Bytes that spell no UTF-8 character keep their code page 437 glyphs.
+      {"a lone byte", "\x82\r", L"\u00E9\r"},
+      {"a sequence cut short", "\xC3x", L"\u251Cx"},
+      {"an overlong form", "\xC0\xAF", L"\u2514\u00BB"},
+  };
+  for (const auto& c : cases) {
+    std::vector<INPUT_RECORD> records;
+    AppendTypedRecords(CellsOf(c.bytes), records);
+    bool paired = false;
+    EXPECT_EQ(TypedText(records, paired), c.typed) << c.name;
+    EXPECT_TRUE(paired) << c.name;
   }
 }
 

@@ -248,6 +248,25 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     os.remove(os.path.join(work, "HERE.TXT"))
 
 
+def a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line(console, exe):
+    # Twenty lines end with cmd's prompt on the 24th row, so the program
+    # starts with the cursor on the 25th: the rows above it move up by one,
+    # the typed line with them, before the window is drawn.
+    start(console, exe)
+    console.run("for /L %i in (1,1,20) do @echo line%i")
+    command = "%T% /F:NOPE.TXT /D:1"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    rows = console.rows_text()
+    check(rows[22] == console.prompt + command and rows[23] == "",
+          "the typed line moved up from row 24 to row 23", console)
+    check(rows[0].endswith("@echo line%i") and rows[1] == "line1",
+          "the top row scrolled away", console)
+    console.press("x")
+    console.wait_for_prompt_after(command)
+    check(console.level() == 1, "the key ends the wait with level 1", console)
+
+
 def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
     # cmd takes 8191 characters a line; a longer command is neither cut nor
     # dropped without a word. Run without the console, in the console's own
@@ -261,6 +280,59 @@ def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
     check(b"xxxxxxxxxx" not in ended.stdout.split(b"HERE.TXT")[-1], "nothing ran")
     check(ended.stderr.startswith(b"tolvar: command not delivered: "),
           "told on standard error: %r" % ended.stderr[:120])
+
+
+def a_program_alone_on_its_console_runs_the_command_rather_than_typing_it(_, exe):
+    # Started straight from a shell, Wine gives the program a console of its
+    # own, as Windows does to one started from a shortcut or the Run box: no
+    # cmd is there to read a typed command once the program has ended.
+    exe = windows_path(exe)
+    program = [exe, "/F:HERE.TXT", "/D:1", "/R:echo ran-it>RAN.LOG"]
+    with WineConsole("alone", program=program) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "a found file ends with level 3", console)
+        log = console.path("RAN.LOG")
+        check(os.path.exists(log) and open(log, "rb").read() == b"ran-it\r\n",
+              "the command ran once", console)
+    with WineConsole("typed", program=program, settings=["TOLVAR_DELIVERY=type"]) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "typing forced: level 3", console)
+        check(any(row.startswith("tolvar: command not delivered: ") for row in console.rows_text()),
+              "typing forced: told that the command was not delivered", console)
+        check(not os.path.exists(console.path("RAN.LOG")), "typing forced: nothing ran", console)
+
+
+def a_typed_command_keeps_its_letters_beyond_ascii(console, exe):
+    start(console, exe)
+    console.type("%T% /F:REPORT.TXT /D:1 /R:echo café €")
+    console.wait_for_text("seconds for file -")
+    open(console.path("REPORT.TXT"), "w").close()
+    console.wait_for_prompt_after("echo café €", 20)
+    check("café €" in console.rows_text(), "cmd ran the command as it was written", console)
+
+
+def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):
+    # Keys then come from standard input, so the console's own input is not
+    # taken over: Ctrl-C there still stops the program. A helper runs the
+    # program with an empty pipe for its input (Wine's cmd runs the two sides
+    # of a "|" one after the other), reads the console's mode once the window
+    # shows, and closes the pipe, which ends the program.
+    start(console, exe)
+    probe = os.path.join(os.path.dirname(os.path.abspath(exe)), "tolvar_console_probe.exe")
+    console.type("set P=" + windows_path(probe))
+    console.clear()
+    console.type("%P% GO.TXT MODE.TXT %T% /F:NOPE.TXT /D:1")
+    console.wait_for_text("seconds for file -")
+    open(console.path("GO.TXT"), "w").close()
+    # The end of input leaves the cursor where it was, inside the window,
+    # and cmd's prompt comes back there, below the typed line.
+    console.wait_for(lambda: any(map(console.bare_prompt, console.rows_text()[2:])), 30,
+                     "cmd's prompt")
+    with open(console.path("MODE.TXT")) as mode:
+        check(mode.read() == "processed=1\n", "Ctrl-C is still a signal", console)
+    check(console.level() == 0, "the end of its input ends the program with 0", console)
 
 
 SCENARIOS = {f.__name__: f for f in (
@@ -277,6 +349,10 @@ SCENARIOS = {f.__name__: f for f in (
     ctrl_c_under_wine_gives_the_terminal_back,
     without_a_console_it_runs_as_without_a_terminal,
     a_command_too_long_for_cmd_is_told_and_not_run,
+    a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
+    a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
+    a_typed_command_keeps_its_letters_beyond_ascii,
+    with_input_redirected_the_console_keeps_ctrl_c_a_signal,
 )}
 
 

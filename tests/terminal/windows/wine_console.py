@@ -8,6 +8,7 @@ terminal's settings are what they were before Wine took it.
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -56,13 +57,17 @@ def coloured_cells(line):
 
 
 class WineConsole:
-    def __init__(self, name, rows=30, columns=80):
+    def __init__(self, name, rows=30, columns=80, program=None, settings=()):
+        """`program`: the words of a Windows program to run in the console in
+        cmd's stead, straight from the shell, so that it has the console to
+        itself; `settings`: NAME=value pairs for its environment."""
         self.rows = rows
         self.columns = columns
         self.directory = tempfile.mkdtemp(prefix="tw-" + name + "-", dir="/tmp")
         self.socket = "tolvar-wine-%d-%s" % (os.getpid(), name)
+        started = "wine " + " ".join(shlex.quote(word) for word in program or ["cmd"])
         shell = (
-            "trap : INT; a=$(stty -g); wine cmd; s=$?;"
+            "trap : INT; a=$(stty -g); " + started + "; s=$?;"
             ' if [ "$a" = "$(stty -g)" ]; then r=same; else r=changed; fi;'
             ' echo "tty=$r cmd=$s"; exec sleep 3600'
         )
@@ -73,6 +78,7 @@ class WineConsole:
             "LANG=C.UTF-8",
             "PATH=" + os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME=" + os.environ.get("HOME", "/root"),
+            *settings,
         ]
         self._tmux(
             "-f", "/dev/null", "new-session", "-d", "-s", "console",
@@ -81,8 +87,9 @@ class WineConsole:
         )
         self._tmux("set-option", "-g", "status", "off")
         self.prompt = windows_path(self.directory) + ">"
-        self.wait_for(lambda: any(row == self.prompt for row in self.rows_text()), 60,
-                      "cmd's first prompt")
+        if program is None:
+            self.wait_for(lambda: any(row == self.prompt for row in self.rows_text()), 60,
+                          "cmd's first prompt")
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"],
@@ -166,6 +173,17 @@ class WineConsole:
         """cmd's prompt with nothing typed after it; a prompt that lands inside
         the window leaves the frame's right edge standing behind it."""
         return row.startswith(self.prompt) and not row[len(self.prompt):].strip(" ║")
+
+    def ended_with(self, seconds=30):
+        """The exit status of the program the shell ran, once it has ended."""
+        found = []
+
+        def ended():
+            rows = self.rows_text()
+            found[:] = [m for row in rows for m in re.findall(r"tty=\w+ cmd=(\d+)", row)]
+            return bool(found)
+        self.wait_for(ended, seconds, "the end of the program")
+        return int(found[0])
 
     def level(self):
         """cmd's ERRORLEVEL now, as `echo` shows it below the typed line."""
