@@ -363,6 +363,34 @@ TEST(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
   fs::remove_all(dir);
 }
 
+// Standard descriptors closed by the caller stay the caller's: the program
+// never takes one of them for a pipe or a file of its own. A closed input
+// ends the wait at the first key check, as an empty one does, also when
+// output and errors are closed too; a key from the input still counts with
+// the output closed.
+TEST(ProgramWithoutTerminal, ClosedStandardDescriptorsAreNotTakenForItsOwn) {
+  char pattern[] = "/tmp/tolvar-closed-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "key") << "k";
+  struct Case {
+    const char* redirections;
+    int level;
+  };
+  for (const Case& c : {Case{"<&-", 0}, Case{"<&- >&-", 0}, Case{"<&- >&- 2>&-", 0},
+                        Case{"<key >&-", 1}}) {
+    // The time limit only keeps a program that waits for ever from holding
+    // the suite; it ends at its first key check otherwise.
+    const std::string command = "cd " + ShellQuoted(dir.string()) + " && timeout 20 setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:NEVER.TXT /D:1 " +
+                                c.redirections;
+    const int status = std::system(("sh -c " + ShellQuoted(command)).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.redirections;
+    EXPECT_EQ(WEXITSTATUS(status), c.level) << c.redirections;
+  }
+  fs::remove_all(dir);
+}
+
 // A log that scripts parse: after the 35 characters of the interval line and
 // the name, the 34-character status line stays on the line while it fits the
 // 80 - characters + 1 left, and only then starts a line of its own.

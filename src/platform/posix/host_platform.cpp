@@ -15,6 +15,7 @@
 #include "platform/posix/host_files.h"
 #include "platform/posix/host_signals.h"
 #include "platform/posix/host_wait.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
 #include "platform/vga_answers.h"
@@ -385,6 +386,7 @@ void HostPlatform::Terminate(int code) {
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   return std::make_unique<HostPlatform>(argc, argv);
 }
 
