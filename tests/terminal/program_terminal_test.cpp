@@ -335,6 +335,27 @@ TEST(ProgramWithoutTerminal, ACommandRunAtTheEndStartsItsOutputOnALineOfItsOwn) 
   fs::remove_all(dir);
 }
 
+// The command runs as if typed once the program has ended, so the final
+// screen it asked to have written out is already there for the command.
+TEST(ProgramWithoutTerminal, TheScreenDumpIsWrittenBeforeTheCommandRuns) {
+  char pattern[] = "/tmp/tolvar-dump-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "here.txt") << "x";
+  const std::string command = "cd " + ShellQuoted(dir.string()) +
+                              " && TOLVAR_SCREEN_DUMP=screen.txt setsid -w " +
+                              ShellQuoted(BinaryPath()) +
+                              " /F:HERE.TXT '/R:cp screen.txt seen.txt' </dev/null >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream seen(dir / "seen.txt");
+  std::stringstream screen;
+  screen << seen.rdbuf();
+  EXPECT_NE(screen.str().find("Tolvar 1.0"), std::string::npos) << screen.str();
+  fs::remove_all(dir);
+}
+
 // A signal ignored when the program starts (nohup's SIGHUP, the SIGINT and
 // SIGQUIT of a script's background job) stays ignored; one that is not ends
 // the program as ever.
@@ -377,7 +398,7 @@ TEST(ProgramWithoutTerminal, ClosedStandardDescriptorsAreNotTakenForItsOwn) {
     const char* redirections;
     int level;
   };
-  for (const Case& c : {Case{"<&-", 0}, Case{"<&- >&-", 0}, Case{"<&- >&- 2>&-", 0},
+  for (const Case& c : {Case{"<&- >/dev/null", 0}, Case{"<&- >&-", 0}, Case{"<&- >&- 2>&-", 0},
                         Case{"<key >&-", 1}}) {
     // The time limit only keeps a program that waits for ever from holding
     // the suite; it ends at its first key check otherwise.

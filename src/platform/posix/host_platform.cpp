@@ -369,6 +369,11 @@ void HostPlatform::Terminate(int code) {
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
+  // The final screen is part of the program's end: a command run below,
+  // like one typed after the program ended, finds it written.
+  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
+    WriteScreenDump(dumpPath, image_);
+  }
   // A command run now writes where the program's lines went; its output
   // starts on a line of its own.
   const auto endOpenLine = [this] {
@@ -379,9 +384,6 @@ void HostPlatform::Terminate(int code) {
                                         typeAhead_, ours ? terminal_.Descriptor() : -1,
                                         ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
-  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
-    WriteScreenDump(dumpPath, image_);
-  }
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 
