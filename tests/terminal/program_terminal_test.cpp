@@ -115,6 +115,21 @@ TEST_F(ProgramInTerminal, ARunTimeErrorReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
 }
 
+// In the background, or in a session without the terminal, no key can reach
+// the program: the report shows and the program ends at once, without
+// asking for a key that it would never read.
+TEST_F(ProgramInTerminal, WhereNoKeyCanComeTheErrorAsksForNone) {
+  for (const std::string run : {"$t /F:X /D:40000 & wait $!", "setsid -w $t /F:X /D:40000"}) {
+    SCOPED_TRACE(run);
+    ClearScreen();
+    tmux_.Run(run + "; echo \"exit=$?\"");
+    ASSERT_TRUE(tmux_.WaitForText("exit=255")) << tmux_.Screen();
+    EXPECT_NE(tmux_.Screen().find("Overflow in module TOLVAR   at address "), std::string::npos)
+        << tmux_.Screen();
+    EXPECT_EQ(tmux_.Screen().find("Hit any key"), std::string::npos) << tmux_.Screen();
+  }
+}
+
 // The report starts at the console cursor below the interval line, and every
 // character keeps the colours of its cell: the terminal's own left of the
 // shadow, blue on black over it, yellow on cyan inside the window.
@@ -403,8 +418,7 @@ TEST(ProgramWithoutTerminal, ClosedStandardDescriptorsAreNotTakenForItsOwn) {
     // The time limit only keeps a program that waits for ever from holding
     // the suite; it ends at its first key check otherwise.
     const std::string command = "cd " + ShellQuoted(dir.string()) + " && timeout 20 setsid -w " +
-                                ShellQuoted(BinaryPath()) + " /F:NEVER.TXT /D:1 " +
-                                c.redirections;
+                                ShellQuoted(BinaryPath()) + " /F:NEVER.TXT /D:1 " + c.redirections;
     const int status = std::system(("sh -c " + ShellQuoted(command)).c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.redirections;
     EXPECT_EQ(WEXITSTATUS(status), c.level) << c.redirections;

@@ -258,6 +258,9 @@ KeyPress HostPlatform::WaitKeyboard() {
   }
 }
 
+// Keys come only from a terminal of the program's own, in the foreground.
+bool HostPlatform::KeyCanBeAwaited() { return terminal_.InputDescriptor() >= 0; }
+
 // The terminal's queue is the limit only where the keys are typed into it;
 // delivery tells when they do not fit.
 std::size_t HostPlatform::TypeAheadCapacity() { return std::numeric_limits<std::size_t>::max(); }
