@@ -61,7 +61,7 @@ void ErrorStop::Report(int number, const void* where) {
   line += CodeLocation(where);
   line += "\r\n";
   platform_.WriteOutput(line);
-  if (platform_.InputIsConsole() && platform_.OutputIsConsole()) {
+  if (platform_.InputIsConsole() && platform_.OutputIsConsole() && platform_.KeyCanBeAwaited()) {
     platform_.WriteOutput("\r\nHit any key to return to system");
     platform_.SleepMicroseconds(kPromptDelayMicroseconds);
     platform_.DiscardKeyboard();

@@ -62,19 +62,24 @@ TEST(ErrorStopReport, EveryNumberShowsItsTextOrUnprintableError) {
   }
 }
 
-TEST(ErrorStopReport, PromptsOnlyWhenInputAndOutputAreBothTheConsole) {
+TEST(ErrorStopReport, PromptsOnlyWhenInputAndOutputAreBothTheConsoleAndAKeyCanCome) {
   struct Case {
     bool inputIsConsole;
     bool outputIsConsole;
+    bool keyCanBeAwaited;
     bool prompts;
   };
-  const Case cases[] = {
-      {true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+  const Case cases[] = {{true, true, true, true},
+                        {false, true, true, false},
+                        {true, false, true, false},
+                        {false, false, true, false},
+                        {true, true, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.inputIsConsole << c.outputIsConsole);
+    SCOPED_TRACE(testing::Message() << c.inputIsConsole << c.outputIsConsole << c.keyCanBeAwaited);
     SimulatedPc pc;
     pc.inputIsConsole = c.inputIsConsole;
     pc.outputIsConsole = c.outputIsConsole;
+    pc.keyCanBeAwaited = c.keyCanBeAwaited;
     Runtime rt(pc);
     pc.PressKey({'k', 0x25});
     EXPECT_EQ(RunToExit(pc, [&] { rt.console.SetColors(32); }), 255);

@@ -115,6 +115,21 @@ TEST_F(ProgramInTerminal, ARunTimeErrorReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(tmux_.PressUntilText("Space", "tty=same exit=255")) << tmux_.Screen();
 }
 
+// In the background, or in a session without the terminal, no key can reach
+// the program: the report shows and the program ends at once, without
+// asking for a key that it would never read.
+TEST_F(ProgramInTerminal, WhereNoKeyCanComeTheErrorAsksForNone) {
+  for (const std::string run : {"$t /F:X /D:40000 & wait $!", "setsid -w $t /F:X /D:40000"}) {
+    SCOPED_TRACE(run);
+    ClearScreen();
+    tmux_.Run(run + "; echo \"exit=$?\"");
+    ASSERT_TRUE(tmux_.WaitForText("exit=255")) << tmux_.Screen();
+    EXPECT_NE(tmux_.Screen().find("Overflow in module TOLVAR   at address "), std::string::npos)
+        << tmux_.Screen();
+    EXPECT_EQ(tmux_.Screen().find("Hit any key"), std::string::npos) << tmux_.Screen();
+  }
+}
+
 // The report starts at the console cursor below the interval line, and every
 // character keeps the colours of its cell: the terminal's own left of the
 // shadow, blue on black over it, yellow on cyan inside the window.
@@ -335,6 +350,27 @@ TEST(ProgramWithoutTerminal, ACommandRunAtTheEndStartsItsOutputOnALineOfItsOwn) 
   fs::remove_all(dir);
 }
 
+// The command runs as if typed once the program has ended, so the final
+// screen it asked to have written out is already there for the command.
+TEST(ProgramWithoutTerminal, TheScreenDumpIsWrittenBeforeTheCommandRuns) {
+  char pattern[] = "/tmp/tolvar-dump-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "here.txt") << "x";
+  const std::string command = "cd " + ShellQuoted(dir.string()) +
+                              " && TOLVAR_SCREEN_DUMP=screen.txt setsid -w " +
+                              ShellQuoted(BinaryPath()) +
+                              " /F:HERE.TXT '/R:cp screen.txt seen.txt' </dev/null >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream seen(dir / "seen.txt");
+  std::stringstream screen;
+  screen << seen.rdbuf();
+  EXPECT_NE(screen.str().find("Tolvar 1.0"), std::string::npos) << screen.str();
+  fs::remove_all(dir);
+}
+
 // A signal ignored when the program starts (nohup's SIGHUP, the SIGINT and
 // SIGQUIT of a script's background job) stays ignored; one that is not ends
 // the program as ever.
@@ -359,6 +395,33 @@ TEST(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
     status >> level;
     // Still waiting when SIGTERM came.
     EXPECT_EQ(level, 128 + SIGTERM);
+  }
+  fs::remove_all(dir);
+}
+
+// Standard descriptors closed by the caller stay the caller's: the program
+// never takes one of them for a pipe or a file of its own. A closed input
+// ends the wait at the first key check, as an empty one does, also when
+// output and errors are closed too; a key from the input still counts with
+// the output closed.
+TEST(ProgramWithoutTerminal, ClosedStandardDescriptorsAreNotTakenForItsOwn) {
+  char pattern[] = "/tmp/tolvar-closed-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "key") << "k";
+  struct Case {
+    const char* redirections;
+    int level;
+  };
+  for (const Case& c : {Case{"<&- >/dev/null", 0}, Case{"<&- >&-", 0}, Case{"<&- >&- 2>&-", 0},
+                        Case{"<key >&-", 1}}) {
+    // The time limit only keeps a program that waits for ever from holding
+    // the suite; it ends at its first key check otherwise.
+    const std::string command = "cd " + ShellQuoted(dir.string()) + " && timeout 20 setsid -w " +
+                                ShellQuoted(BinaryPath()) + " /F:NEVER.TXT /D:1 " + c.redirections;
+    const int status = std::system(("sh -c " + ShellQuoted(command)).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.redirections;
+    EXPECT_EQ(WEXITSTATUS(status), c.level) << c.redirections;
   }
   fs::remove_all(dir);
 }

@@ -80,8 +80,11 @@ int RunThroughShell(const std::string& command) {
   pid_t child = 0;
   char shell[] = "/bin/sh";
   char option[] = "-c";
+  // The end of the shell's options: a command beginning with "-" or "+" is
+  // still the command, as it would be at a prompt.
+  char endOfOptions[] = "--";
   std::string text = command;
-  char* arguments[] = {shell, option, text.data(), nullptr};
+  char* arguments[] = {shell, option, endOfOptions, text.data(), nullptr};
   const int spawned = posix_spawn(&child, shell, nullptr, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return spawned;

@@ -15,6 +15,7 @@
 #include "platform/posix/host_files.h"
 #include "platform/posix/host_signals.h"
 #include "platform/posix/host_wait.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
 #include "platform/vga_answers.h"
@@ -257,6 +258,9 @@ KeyPress HostPlatform::WaitKeyboard() {
   }
 }
 
+// Keys come only from a terminal of the program's own, in the foreground.
+bool HostPlatform::KeyCanBeAwaited() { return terminal_.InputDescriptor() >= 0; }
+
 // The terminal's queue is the limit only where the keys are typed into it;
 // delivery tells when they do not fit.
 std::size_t HostPlatform::TypeAheadCapacity() { return std::numeric_limits<std::size_t>::max(); }
@@ -368,6 +372,11 @@ void HostPlatform::Terminate(int code) {
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
+  // The final screen is part of the program's end: a command run below,
+  // like one typed after the program ended, finds it written.
+  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
+    WriteScreenDump(dumpPath, image_);
+  }
   // A command run now writes where the program's lines went; its output
   // starts on a line of its own.
   const auto endOpenLine = [this] {
@@ -378,13 +387,11 @@ void HostPlatform::Terminate(int code) {
                                         typeAhead_, ours ? terminal_.Descriptor() : -1,
                                         ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
-  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
-    WriteScreenDump(dumpPath, image_);
-  }
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   return std::make_unique<HostPlatform>(argc, argv);
 }
 

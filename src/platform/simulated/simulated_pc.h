@@ -112,6 +112,7 @@ class SimulatedPc : public Platform {
   // Standard handles
   bool inputIsConsole = true;
   bool outputIsConsole = true;
+  bool keyCanBeAwaited = true;
   std::string input;  // redirected standard input
   std::size_t inputPosition = 0;
   bool inputStaysOpen = false;  // a pipe with nothing waiting rather than an end
@@ -162,6 +163,7 @@ class SimulatedPc : public Platform {
   std::optional<KeyPress> ReadKeyboard() override;
   void DiscardKeyboard() override;
   KeyPress WaitKeyboard() override;
+  bool KeyCanBeAwaited() override { return keyCanBeAwaited; }
   std::size_t TypeAheadCapacity() override;
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;

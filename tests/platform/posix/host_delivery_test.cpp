@@ -45,6 +45,25 @@ TEST(KeyDelivery, RunningHasNoLengthLimit) {
   rmdir(pattern);
 }
 
+// A command that begins with "-" or "+" is a command to the shell, not
+// options for it: the shell does what a prompt would do with that line.
+TEST(KeyDelivery, ACommandBeginningWithADashOrPlusRunsAsGiven) {
+  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string mark = std::string(pattern) + "/ran";
+  for (const char* start : {"-", "+"}) {
+    SCOPED_TRACE(start);
+    const std::string command =
+        std::string(start) + "no-such-command 2>/dev/null; echo ran >" + mark + "\r";
+    Delivery delivery;
+    EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, command, delivery), "");
+    EXPECT_TRUE(delivery.ran);
+    EXPECT_EQ(access(mark.c_str(), F_OK), 0);
+    unlink(mark.c_str());
+  }
+  rmdir(pattern);
+}
+
 TEST(KeyDelivery, ACommandThatCannotBeDeliveredIsToldInOneLine) {
   struct Case {
     const char* name;
