@@ -304,6 +304,11 @@ void WindowsConsolePlatform::InstallExitHook(const std::uint8_t* recordedLevel) 
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
   modes_.GiveBack();
+  // The final screen is part of the program's end: a command run below,
+  // like one typed after the program ended, finds it written.
+  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
+    WriteScreenDump(dumpPath, image_);
+  }
   // A command run now writes where the program's lines went; its output
   // starts on a line of its own.
   const auto endOpenLine = [this] {
@@ -312,9 +317,6 @@ void WindowsConsolePlatform::Terminate(int code) {
   };
   DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_,
               inputIsConsole_, endOpenLine);
-  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
-    WriteScreenDump(dumpPath, image_);
-  }
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 

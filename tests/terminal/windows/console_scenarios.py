@@ -228,12 +228,15 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     dump = os.path.join(work, "tolvar-screen.txt")
     open(os.path.join(work, "HERE.TXT"), "w").close()
     environment = dict(os.environ, WINEDEBUG="-all", TOLVAR_SCREEN_DUMP=windows_path(dump))
-    ended = subprocess.run(["wine", exe, "/F:HERE.TXT", "/R:echo", "found"], cwd=work,
+    # The command looks for the dump: the final screen is written before it runs.
+    ended = subprocess.run(["wine", exe, "/F:HERE.TXT", "/R:if", "exist", "tolvar-screen.txt",
+                            "echo", "found-after-the-dump"], cwd=work,
                            stdin=subprocess.DEVNULL, capture_output=True, env=environment,
                            start_new_session=True, timeout=60)
     check(ended.returncode == 3, "found without a console: level %d" % ended.returncode)
     check(b"Testing every 30 seconds for file -" in ended.stdout, "console text on standard output")
-    check(b"found" in ended.stdout.split(b"HERE.TXT")[-1], "the command ran through cmd /c")
+    check(b"found-after-the-dump" in ended.stdout.split(b"HERE.TXT")[-1],
+          "the command ran through cmd /c, after the dump was written")
     check(os.path.exists(dump), "the final screen dumped")
     for option, answer in (("--help", b"Usage: tolvar [/F:file]"), ("--version", b"tolvar 1.0")):
         asked = subprocess.run(["wine", exe, option], cwd=work, stdin=subprocess.DEVNULL,
