@@ -107,9 +107,10 @@ Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int term
                          " characters do not fit the terminal's input queue of " +
                          std::to_string(kTerminalQueueCharacters);
     } else if (const int refusal = TypeIntoTerminal(terminalFd, characters); refusal != 0) {
-      delivery.problem = terminalFd < 0 ? std::string("no terminal to type it into")
-                                        : "the terminal refused typed input (" +
-                                              std::string(std::strerror(refusal)) + ")";
+      delivery.problem =
+          terminalFd < 0
+              ? std::string("no terminal of its own to type it into (none, or in the background)")
+              : "the terminal refused typed input (" + std::string(std::strerror(refusal)) + ")";
     } else {
       delivery.typed = true;
     }
@@ -122,7 +123,8 @@ Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int term
       const int failure = RunThroughShell(*command);
       delivery.ran = failure == 0;
       if (failure != 0) {
-        delivery.problem = std::string("/bin/sh could not be started (") + std::strerror(failure) + ")";
+        delivery.problem =
+            std::string("/bin/sh could not be started (") + std::strerror(failure) + ")";
       }
     }
   }
