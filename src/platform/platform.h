@@ -176,7 +176,7 @@ class Platform : public FileStatusOperations {
   // False when no key can come to a wait (a program in the background, or
   // one without a terminal of its own, reads none): WaitKeyboard then
   // returns at once, and nobody should be asked to press a key.
-  virtual bool KeyCanBeAwaited() { return true; }
+  virtual bool KeyCanBeAwaited() = 0;
   // How many keys the type-ahead holds.
   virtual std::size_t TypeAheadCapacity() = 0;
   // Replaces the waiting keys with these; the next reader of the console

@@ -218,6 +218,9 @@ KeyPress WindowsConsolePlatform::WaitKeyboard() {
   }
 }
 
+// A console of the program's own answers keys, whoever else shares it.
+bool WindowsConsolePlatform::KeyCanBeAwaited() { return input_.Present(); }
+
 // cmd's line length is the limit; delivery tells when a command does not fit.
 std::size_t WindowsConsolePlatform::TypeAheadCapacity() {
   return std::numeric_limits<std::size_t>::max();

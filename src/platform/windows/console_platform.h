@@ -56,6 +56,7 @@ class WindowsConsolePlatform : public Platform {
   std::optional<KeyPress> ReadKeyboard() override;
   void DiscardKeyboard() override;
   KeyPress WaitKeyboard() override;
+  bool KeyCanBeAwaited() override;
   std::size_t TypeAheadCapacity() override;
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;
