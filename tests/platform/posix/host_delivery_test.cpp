@@ -31,32 +31,26 @@ std::string DeliverAndTell(DeliveryMode mode, std::string_view text, Delivery& d
   return told;
 }
 
-TEST(KeyDelivery, RunningHasNoLengthLimit) {
+// Running takes the command as given: beyond what a terminal's input queue
+// holds, and beginning with "-" or "+", which the shell must take as a
+// command, not as options for itself, as a prompt would.
+TEST(KeyDelivery, RunningTakesAnyCommandAsGiven) {
   char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string mark = std::string(pattern) + "/ran";
-  // Far beyond what a terminal's input queue holds.
-  const std::string command = "echo ran >" + mark + " #" + std::string(20'000, 'x') + "\r";
-  Delivery delivery;
-  EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, command, delivery), "");
-  EXPECT_TRUE(delivery.ran);
-  EXPECT_EQ(access(mark.c_str(), F_OK), 0);
-  unlink(mark.c_str());
-  rmdir(pattern);
-}
-
-// A command that begins with "-" or "+" is a command to the shell, not
-// options for it: the shell does what a prompt would do with that line.
-TEST(KeyDelivery, ACommandBeginningWithADashOrPlusRunsAsGiven) {
-  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string mark = std::string(pattern) + "/ran";
-  for (const char* start : {"-", "+"}) {
-    SCOPED_TRACE(start);
-    const std::string command =
-        std::string(start) + "no-such-command 2>/dev/null; echo ran >" + mark + "\r";
+  struct Case {
+    const char* name;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"far too long to type", "echo ran >" + mark + " #" + std::string(20'000, 'x') + "\r"},
+      {"beginning with -", "-no-such-command 2>/dev/null; echo ran >" + mark + "\r"},
+      {"beginning with +", "+no-such-command 2>/dev/null; echo ran >" + mark + "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Delivery delivery;
-    EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, command, delivery), "");
+    EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, c.command, delivery), "");
     EXPECT_TRUE(delivery.ran);
     EXPECT_EQ(access(mark.c_str(), F_OK), 0);
     unlink(mark.c_str());

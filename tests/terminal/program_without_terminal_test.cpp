@@ -1,0 +1,181 @@
+// The real program with no terminal at all, as under cron or in a CI job:
+// started in a session of its own, its input and output redirected, judged
+// by its exit status and by what it left in files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace tolvar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramWithoutTerminal : public ::testing::Test {
+ protected:
+  ProgramWithoutTerminal() {
+    char pattern[] = "/tmp/tolvar-noterm-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
+  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
+  ~ProgramWithoutTerminal() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Runs the program in the directory, in a session of its own (so without a
+  // terminal), and returns its exit level, or -1 when it did not exit. The
+  // prefix goes in front of setsid: settings, or a time limit.
+  int Run(const std::string& arguments, const std::string& redirections,
+          const std::string& prefix = "") {
+    const std::string command = "cd " + ShellQuoted(dir_.string()) + " && " + prefix +
+                                "setsid -w " + ShellQuoted(BinaryPath()) + " " + arguments + " " +
+                                redirections;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+};
+
+// Nothing painted, the level right, the window kept for the dump.
+TEST_F(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
+  Write("key", "k");
+  struct Case {
+    const char* input;
+    int level;
+  };
+  for (const Case& c : {Case{"/dev/null", 0}, Case{"key", 1}}) {
+    EXPECT_EQ(Run("/F:NEVER.TXT /D:1", std::string("<") + c.input + " >out.txt 2>&1",
+                  "TOLVAR_SCREEN_DUMP=screen.txt "),
+              c.level)
+        << c.input;
+    EXPECT_NE(Read("screen.txt").find("Tolvar 1.0"), std::string::npos);
+    // Standard output took the console's lines as text, no terminal codes.
+    const std::string text = Read("out.txt");
+    EXPECT_NE(text.find("Free Memory -"), std::string::npos);
+    EXPECT_NE(text.find("Testing every 1 seconds for file -"), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  }
+}
+
+// The command run at the end writes to the same log; its output starts on a
+// line of its own, not at the end of the last status line. Without a
+// command the log ends as the program left it.
+TEST_F(ProgramWithoutTerminal, ACommandRunAtTheEndStartsItsOutputOnALineOfItsOwn) {
+  Write("here.txt", "x");
+  struct Case {
+    const char* command;
+    const char* ending;
+  };
+  for (const Case& c : {Case{" '/R:echo ran'", ":[0-9]{2}\r\nran\n$"}, Case{"", ":[0-9]{2}$"}}) {
+    EXPECT_EQ(Run(std::string("/F:HERE.TXT") + c.command, "</dev/null >log.txt 2>/dev/null"), 3)
+        << c.command;
+    const std::string log = Read("log.txt");
+    EXPECT_TRUE(std::regex_search(log, std::regex(c.ending))) << c.command << "\n" << log;
+  }
+}
+
+// The command runs as if typed once the program has ended, so the final
+// screen it asked to have written out is already there for the command.
+TEST_F(ProgramWithoutTerminal, TheScreenDumpIsWrittenBeforeTheCommandRuns) {
+  Write("here.txt", "x");
+  EXPECT_EQ(Run("/F:HERE.TXT '/R:cp screen.txt seen.txt'", "</dev/null >/dev/null 2>&1",
+                "TOLVAR_SCREEN_DUMP=screen.txt "),
+            3);
+  const std::string seen = Read("seen.txt");
+  EXPECT_NE(seen.find("Tolvar 1.0"), std::string::npos) << seen;
+}
+
+// A signal ignored when the program starts (nohup's SIGHUP, the SIGINT and
+// SIGQUIT of a script's background job) stays ignored; one that is not ends
+// the program as ever.
+TEST_F(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (const std::string name : {"HUP", "INT", "QUIT"}) {
+    SCOPED_TRACE(name);
+    // Its input, a pipe the shell holds open, stays silent.
+    const std::string command = "cd " + ShellQuoted(dir_.string()) +
+                                " && rm -f in && mkfifo in || exit 1; (trap '' " + name +
+                                "; exec " + ShellQuoted(BinaryPath()) +
+                                " /F:NEVER.TXT /D:1 <in >/dev/null) & p=$!; exec 3>in; sleep 1;"
+                                " kill -" +
+                                name + " $p; sleep 0.5; kill $p; wait $p; echo $? >status.txt";
+    ASSERT_EQ(std::system(("sh -c " + ShellQuoted(command)).c_str()), 0);
+    // Still waiting when SIGTERM came.
+    EXPECT_EQ(std::atoi(Read("status.txt").c_str()), 128 + SIGTERM);
+  }
+}
+
+// Standard descriptors closed by the caller stay the caller's: the program
+// never takes one of them for a pipe or a file of its own. A closed input
+// ends the wait at the first key check, as an empty one does, also when
+// output and errors are closed too; a key from the input still counts with
+// the output closed.
+TEST_F(ProgramWithoutTerminal, ClosedStandardDescriptorsAreNotTakenForItsOwn) {
+  Write("key", "k");
+  struct Case {
+    const char* redirections;
+    int level;
+  };
+  for (const Case& c : {Case{"<&- >/dev/null", 0}, Case{"<&- >&-", 0}, Case{"<&- >&- 2>&-", 0},
+                        Case{"<key >&-", 1}}) {
+    // The time limit only keeps a program that waits for ever from holding
+    // the suite; it ends at its first key check otherwise.
+    EXPECT_EQ(Run("/F:NEVER.TXT /D:1", c.redirections, "timeout 20 "), c.level) << c.redirections;
+  }
+}
+
+// A log that scripts parse: after the 35 characters of the interval line and
+// the name, the 34-character status line stays on the line while it fits the
+// 80 - characters + 1 left, and only then starts a line of its own.
+TEST_F(ProgramWithoutTerminal, RedirectedOutputStartsANewLineOnlyWhenTheTextDoesNotFit) {
+  struct Case {
+    std::string name;
+    bool lineEnd;
+  };
+  for (const Case& c : {Case{"abcdefghijkl", false}, Case{"abcdefghijklm", true}}) {
+    Write(c.name, "x");
+    EXPECT_EQ(Run("/F:" + c.name, "</dev/null >out.txt 2>/dev/null"), 3) << c.name;
+    const std::string text = Read("out.txt");
+    const std::regex tail("\r\nTesting every 30 seconds for file -" + c.name +
+                          (c.lineEnd ? "\r\n" : "") +
+                          "[0-9]{2}-[0-9]{2}-[0-9]{4} {16}[0-9]{2}:[0-9]{2}:[0-9]{2}$");
+    EXPECT_TRUE(std::regex_search(text, tail)) << c.name << "\n" << text;
+    fs::remove(dir_ / c.name);
+  }
+}
+
+TEST_F(ProgramWithoutTerminal, HelpAndVersionAloneAnswerOnStandardOutput) {
+  struct Case {
+    const char* arguments;
+    const char* shows;
+  };
+  for (const Case& c :
+       {Case{"--help", "Usage: tolvar [/F:file]"}, Case{"--version", "tolvar 1.0"}}) {
+    EXPECT_EQ(Run(c.arguments, "</dev/null >out.txt"), 0) << c.arguments;
+    EXPECT_NE(Read("out.txt").find(c.shows), std::string::npos) << Read("out.txt");
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::testing
