@@ -1,6 +1,7 @@
 #include "platform/screen_dump.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 
@@ -26,8 +27,10 @@ std::string ScreenDumpText(const ScreenImage& image) {
   return text;
 }
 
-void WriteScreenDump(const std::string& path, const ScreenImage& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+void WriteAskedScreenDump(const ScreenImage& image) {
+  const char* path = std::getenv("TOLVAR_SCREEN_DUMP");
+  if (path == nullptr || *path == '\0') return;
+  std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return;
   const std::string text = ScreenDumpText(image);
   std::fwrite(text.data(), 1, text.size(), file);

@@ -10,7 +10,9 @@ namespace tolvar {
 
 std::string ScreenDumpText(const ScreenImage& image);
 
-// Writes the dump to `path`; a file that cannot be written is left alone.
-void WriteScreenDump(const std::string& path, const ScreenImage& image);
+// Writes the dump to the file TOLVAR_SCREEN_DUMP names, if it names one; a
+// file that cannot be written is left alone. Called at the program's end,
+// before its command runs, so the command finds the dump written.
+void WriteAskedScreenDump(const ScreenImage& image);
 
 }  // namespace tolvar

@@ -275,7 +275,6 @@ void HostPlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
-
 bool HostPlatform::ListDirectory(const std::string& path,
                                  const std::function<bool(std::string_view name)>& visit) {
   return HostListDirectory(path, visit);
@@ -372,11 +371,7 @@ void HostPlatform::Terminate(int code) {
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
-  // The final screen is part of the program's end: a command run below,
-  // like one typed after the program ended, finds it written.
-  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
-    WriteScreenDump(dumpPath, image_);
-  }
+  WriteAskedScreenDump(image_);
   // A command run now writes where the program's lines went; its output
   // starts on a line of its own.
   const auto endOpenLine = [this] {

@@ -307,19 +307,15 @@ void WindowsConsolePlatform::InstallExitHook(const std::uint8_t* recordedLevel) 
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
   modes_.GiveBack();
-  // The final screen is part of the program's end: a command run below,
-  // like one typed after the program ended, finds it written.
-  if (const char* dumpPath = std::getenv("TOLVAR_SCREEN_DUMP"); dumpPath != nullptr && *dumpPath) {
-    WriteScreenDump(dumpPath, image_);
-  }
+  WriteAskedScreenDump(image_);
   // A command run now writes where the program's lines went; its output
   // starts on a line of its own.
   const auto endOpenLine = [this] {
     if (outputLineOpen_) WriteAll(StandardHandle(STD_OUTPUT_HANDLE), "\r\n");
     outputLineOpen_ = false;
   };
-  DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_,
-              inputIsConsole_, endOpenLine);
+  DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_, inputIsConsole_,
+              endOpenLine);
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 
