@@ -1,9 +1,10 @@
 #include "platform/screen_dump.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/told_failure.h"
+#include "platform/whole_file.h"
 
 namespace tolvar {
 
@@ -30,11 +31,9 @@ std::string ScreenDumpText(const ScreenImage& image) {
 void WriteAskedScreenDump(const ScreenImage& image) {
   const char* path = std::getenv("TOLVAR_SCREEN_DUMP");
   if (path == nullptr || *path == '\0') return;
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return;
-  const std::string text = ScreenDumpText(image);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  if (const auto failure = WriteWholeFile(path, ScreenDumpText(image))) {
+    TellFailure(std::string("screen dump not written to ") + path, *failure);
+  }
 }
 
 }  // namespace tolvar

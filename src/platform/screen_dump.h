@@ -10,8 +10,9 @@ namespace tolvar {
 
 std::string ScreenDumpText(const ScreenImage& image);
 
-// Writes the dump to the file TOLVAR_SCREEN_DUMP names, if it names one; a
-// file that cannot be written is left alone. Called at the program's end,
+// Writes the dump to the file TOLVAR_SCREEN_DUMP names, if it names one,
+// whole or not at all; a dump that cannot be written is told on standard
+// error and the run ends as it would have. Called at the program's end,
 // before its command runs, so the command finds the dump written.
 void WriteAskedScreenDump(const ScreenImage& image);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/console_device.h"
@@ -18,6 +19,7 @@
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
+#include "platform/told_failure.h"
 #include "platform/vga_answers.h"
 
 namespace tolvar {
@@ -40,13 +42,16 @@ std::string JoinArguments(int argc, char** argv) {
   return line;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+// 0 when every byte went out, otherwise the reason (errno) they did not.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed pipe or a full disk: the output is lost, not the run
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
 }
 
 }  // namespace
@@ -332,7 +337,13 @@ void HostPlatform::WriteOutput(std::string_view bytes) {
     WriteThroughConsoleDevice(*this, bytes);
     return;
   }
-  WriteAll(STDOUT_FILENO, bytes);
+  // A closed pipe or a full disk loses the output, not the run: it is told
+  // once, however often the program goes on writing.
+  const int failure = WriteAll(STDOUT_FILENO, bytes);
+  if (failure != 0 && !outputFailureTold_) {
+    outputFailureTold_ = true;
+    TellFailure("standard output not written", std::strerror(failure));
+  }
   if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 

@@ -100,6 +100,7 @@ class HostPlatform : public Platform {
   bool outputIsConsole_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   bool outputLineOpen_ = false;   // what went to standard output ends inside a line
+  bool outputFailureTold_ = false;  // a write to standard output failed and was told
   CursorPosition cursor_;
   std::uint16_t cursorShape_ = 0x0607;
   int videoMode_ = 3;

@@ -10,11 +10,13 @@
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
 #include "platform/tick_arithmetic.h"
+#include "platform/told_failure.h"
 #include "platform/vga_answers.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/console_clock.h"
 #include "platform/windows/console_delivery.h"
 #include "platform/windows/console_files.h"
+#include "platform/windows/system_error_text.h"
 #include "platform/windows/wide_text.h"
 
 namespace tolvar {
@@ -39,14 +41,16 @@ HANDLE OpenConsole(const wchar_t* name) {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-void WriteAll(HANDLE handle, std::string_view bytes) {
+// 0 when every byte went out, otherwise the reason (GetLastError) they did not.
+DWORD WriteAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto size = static_cast<DWORD>(bytes.size());
-    // A closed pipe or a full disk: the output is lost, not the run.
-    if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return;
+    if (!WriteFile(handle, bytes.data(), size, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
     bytes.remove_prefix(written);
   }
+  return 0;
 }
 
 // One byte of a redirected standard input: a pipe is asked first whether a
@@ -278,7 +282,13 @@ void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
     WriteThroughConsoleDevice(*this, bytes);
     return;
   }
-  WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
+  // A closed pipe or a full disk loses the output, not the run: it is told
+  // once, however often the program goes on writing.
+  const DWORD failure = WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
+  if (failure != 0 && !outputFailureTold_) {
+    outputFailureTold_ = true;
+    TellFailure("standard output not written", SystemErrorText(failure));
+  }
   if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 

@@ -96,6 +96,7 @@ class WindowsConsolePlatform : public Platform {
   bool inputIsConsole_;
   bool outputIsConsole_;
   bool outputLineOpen_ = false;  // what went to standard output ends inside a line
+  bool outputFailureTold_ = false;  // a write to standard output failed and was told
   CursorPosition cursor_;
   std::uint16_t cursorShape_ = 0x0607;
   int videoMode_ = 3;

@@ -1,0 +1,20 @@
+// Writing a file whole or not at all. Each host folder defines it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvar {
+
+// Puts `contents` in the file `path` names: they are written into a new
+// file beside it, which then takes its place, so a reader finds the old
+// file or the new one, never a part. A link is followed to the file it
+// names, and that file is replaced. A device or pipe named there is written
+// to as it stands. On failure nothing is left behind and the file named
+// keeps what it held; the answer is the system's reason. The path is
+// spelled as the host's environment gives it to the C library (bytes on
+// POSIX, the ANSI code page on Windows).
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view contents);
+
+}  // namespace tolvar
