@@ -11,7 +11,8 @@ namespace tolvar {
 // file beside it, which then takes its place, so a reader finds the old
 // file or the new one, never a part. A link is followed to the file it
 // names, and that file is replaced. A device or pipe named there is written
-// to as it stands. On failure nothing is left behind and the file named
+// to as it stands, and so is the program's own standard output or error
+// (/dev/stdout), after what went there. On failure nothing is left behind and the file named
 // keeps what it held; the answer is the system's reason. The path is
 // spelled as the host's environment gives it to the C library (bytes on
 // POSIX, the ANSI code page on Windows).

@@ -151,6 +151,19 @@ TEST_F(OutputFailure, ADumpOnAFullOrReadOnlyDiskLeavesTheEarlierDumpWhole) {
   }
 }
 
+// The dump asked onto standard output, a log file: it follows the console's
+// lines in the log instead of a new file taking the log's place.
+TEST_F(OutputFailure, ADumpOntoStandardOutputFollowsTheConsoleLines) {
+  EXPECT_EQ(Run("TOLVAR_SCREEN_DUMP=/dev/stdout", "/F:HERE.TXT", "log.txt"), 3);
+  EXPECT_EQ(Read("err.txt"), "");
+  const std::string log = Read("log.txt");
+  const std::size_t lines = log.find("seconds for file -HERE.TXT");
+  const std::size_t dump = log.find("Tolvar 1.0");
+  EXPECT_NE(lines, std::string::npos) << log;
+  EXPECT_NE(dump, std::string::npos) << log;
+  EXPECT_LT(lines, dump) << log;
+}
+
 // The same small disk with room: the dump of this run replaces the earlier
 // one whole, which shows the failures above come from the disk alone.
 TEST_F(OutputFailure, ADumpWithRoomReplacesTheEarlierOne) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 namespace tolvar {
 namespace {
@@ -72,6 +73,19 @@ std::optional<std::string> WriteInPlace(const std::string& path, std::string_vie
   return std::nullopt;
 }
 
+// The program's own standard output or error, when that is the file named
+// (through /dev/stdout, or by its path): the bytes follow what was written
+// there, rather than a new file taking the place of the one in use.
+int OwnStandardDescriptorFor(const struct stat& named) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open {};
+    if (fstat(fd, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
 // A new file of its own in `directory`, mode as for any new file; -1 with
 // errno set when none can be made.
 int CreateNewFile(const std::string& directory, std::string& name) {
@@ -95,6 +109,10 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
   const bool present = stat(path.c_str(), &named) == 0;
   if (present && S_ISDIR(named.st_mode)) return Reason(EISDIR);
   if (present && !S_ISREG(named.st_mode)) return WriteInPlace(path, contents);
+  if (const int own = present ? OwnStandardDescriptorFor(named) : -1; own >= 0) {
+    if (!WriteAll(own, contents)) return Reason(errno);
+    return std::nullopt;
+  }
   const std::string target = FollowLinks(path);
   if (target.empty()) return Reason(errno);
   std::string temporary;

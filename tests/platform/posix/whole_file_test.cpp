@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,25 @@ TEST_F(WholeFile, ADeviceOrPipeIsWrittenToAsItStands) {
   EXPECT_EQ(WriteWholeFile(Path("pipe"), kContents), std::strerror(ENXIO));
   EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
   EXPECT_EQ(Entries(), std::set<std::string>{"pipe"});
+}
+
+// The program's own standard output named (through /dev/stdout, or by the
+// path of the file it goes to): the bytes follow what was written there; a
+// new file in its place would lose that output.
+TEST_F(WholeFile, TheProgramsOwnStandardOutputTakesTheBytesAfterWhatItHolds) {
+  for (const std::string& named : {std::string("/dev/stdout"), Path("log.txt")}) {
+    SCOPED_TRACE(named);
+    Write("log.txt", "");
+    const int status = InChild([&] {
+      const int log = open(Path("log.txt").c_str(), O_WRONLY);
+      if (log < 0 || dup2(log, STDOUT_FILENO) < 0) return 10;
+      if (write(STDOUT_FILENO, "a line\n", 7) != 7) return 11;
+      return WriteWholeFile(named, kContents) ? 12 : 0;
+    });
+    EXPECT_EQ(status, 0) << "10: no log, 11: no line, 12: not written";
+    EXPECT_EQ(Read("log.txt"), "a line\n" + kContents);
+    EXPECT_EQ(Entries(), std::set<std::string>{"log.txt"});
+  }
 }
 
 }  // namespace
