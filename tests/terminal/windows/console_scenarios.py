@@ -251,6 +251,33 @@ def without_a_console_it_runs_as_without_a_terminal(_, exe):
     os.remove(os.path.join(work, "HERE.TXT"))
 
 
+def what_cannot_be_written_is_told_once_and_the_level_stays(_, exe):
+    # Standard output on a full device, the dump into a folder: each is told
+    # in one line on standard error, and the level is the run's own. (Names
+    # of its own: other scenarios share the folder at the same time.)
+    exe = os.path.abspath(exe)
+    work = os.path.dirname(exe)
+    folder = os.path.join(work, "TOLDDUMP")
+    os.makedirs(folder, exist_ok=True)
+    open(os.path.join(work, "TOLDHERE.TXT"), "w").close()
+    environment = dict(os.environ, WINEDEBUG="-all", TOLVAR_SCREEN_DUMP="TOLDDUMP")
+    for arguments, level in ((["/F:TOLDHERE.TXT"], 3), (["/D:40000"], 255)):
+        with open("/dev/full", "wb") as full:
+            ended = subprocess.run(["wine", exe] + arguments, cwd=work, stdin=subprocess.DEVNULL,
+                                   stdout=full, stderr=subprocess.PIPE, env=environment,
+                                   start_new_session=True, timeout=60)
+        lines = ended.stderr.decode("utf-8", "replace").splitlines()
+        check(ended.returncode == level, "%s: level %d" % (arguments, ended.returncode))
+        check(len(lines) == 2 and lines[0].startswith("tolvar: standard output not written: ")
+              and lines[1].startswith("tolvar: screen dump not written to TOLDDUMP: "),
+              "%s: each failure told once: %r" % (arguments, lines))
+    check(os.listdir(folder) == [], "nothing left in the folder")
+    check(not [name for name in os.listdir(work) if name.startswith("tolvar-")
+               and name.endswith(".tmp")], "no new file left beside it")
+    os.rmdir(folder)
+    os.remove(os.path.join(work, "TOLDHERE.TXT"))
+
+
 def a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line(console, exe):
     # Twenty lines end with cmd's prompt on the 24th row, so the program
     # starts with the cursor on the 25th: the rows above it move up by one,
@@ -351,6 +378,7 @@ SCENARIOS = {f.__name__: f for f in (
     output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own,
     ctrl_c_under_wine_gives_the_terminal_back,
     without_a_console_it_runs_as_without_a_terminal,
+    what_cannot_be_written_is_told_once_and_the_level_stays,
     a_command_too_long_for_cmd_is_told_and_not_run,
     a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
     a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
