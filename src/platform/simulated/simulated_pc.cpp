@@ -495,7 +495,31 @@ void SimulatedPc::InstallExitHook(const std::uint8_t* recordedLevel) {
   exitHook = recordedLevel;
 }
 
+namespace {
+
+// The simulated host's two ways to deliver, recorded on the machine.
+class RecordedWays : public DeliveryWays {
+ public:
+  explicit RecordedWays(SimulatedPc& pc) : pc_(pc) {}
+  std::string Type(std::string_view text) override {
+    if (pc_.typingRefusal.empty()) pc_.typedTexts.emplace_back(text);
+    return pc_.typingRefusal;
+  }
+  std::string Run(const std::string& command) override {
+    if (pc_.runFailure.empty()) pc_.ranCommands.push_back(command);
+    return pc_.runFailure;
+  }
+  void Tell(std::string_view line) override { pc_.toldLines.emplace_back(line); }
+
+ private:
+  SimulatedPc& pc_;
+};
+
+}  // namespace
+
 void SimulatedPc::Terminate(int code) {
+  RecordedWays ways(*this);
+  DeliverKeys(AskedDeliveryMode(*this), WaitingKeys(), deliveryFacts, ways);
   exitStatus = exitHook != nullptr ? *exitHook : (code & 0xFF);
   throw SimulatedExit{*exitStatus};
 }

@@ -11,18 +11,13 @@
 namespace tolvar {
 namespace {
 
-TEST(KeyDelivery, TypedCharactersLeaveOutKeysWithoutACharacter) {
-  const std::vector<KeyCell> cells = {0x1E61, 0x3B00, 0x1C0D};  // 'a', F1, Enter
-  EXPECT_EQ(TypedCharacters(cells), "a\r");
-}
-
 TEST(KeyDelivery, NoTerminalTypesNothing) { EXPECT_NE(TypeIntoTerminal(-1, "x\r"), 0); }
 
 // What DeliverKeys told on standard error, through a pipe.
-std::string DeliverAndTell(DeliveryMode mode, std::string_view text, Delivery& delivery) {
+std::string DeliverAndTell(DeliveryMode mode, std::string_view text, HostDelivery& delivery) {
   int ends[2];
   EXPECT_EQ(pipe(ends), 0);
-  delivery = DeliverKeys(mode, CellsOf(text), -1, false, ends[1]);
+  delivery = DeliverToTerminal(mode, CellsOf(text), -1, false, ends[1]);
   close(ends[1]);
   std::string told;
   char buffer[512];
@@ -49,9 +44,8 @@ TEST(KeyDelivery, RunningTakesAnyCommandAsGiven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Delivery delivery;
+    HostDelivery delivery;
     EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, c.command, delivery), "");
-    EXPECT_TRUE(delivery.ran);
     EXPECT_EQ(access(mark.c_str(), F_OK), 0);
     unlink(mark.c_str());
   }
@@ -70,18 +64,60 @@ TEST(KeyDelivery, ACommandThatCannotBeDeliveredIsToldInOneLine) {
       {"too long to type", DeliveryMode::kType, std::string(5000, 'x') + "\r", "do not fit"},
   };
   for (const Case& c : cases) {
-    Delivery delivery;
+    HostDelivery delivery;
     const std::string told = DeliverAndTell(c.mode, c.text, delivery);
-    EXPECT_FALSE(delivery.typed || delivery.ran) << c.name;
+    EXPECT_FALSE(delivery.typed) << c.name;
     EXPECT_NE(told.find(c.reason), std::string::npos) << c.name << ": " << told;
     EXPECT_EQ(told.find('\n'), told.size() - 1) << c.name << ": " << told;
   }
 }
 
 TEST(KeyDelivery, AutoRunsWhatItCannotTypeAndTellsNothing) {
-  Delivery delivery;
-  EXPECT_EQ(DeliverAndTell(DeliveryMode::kAuto, "true\r", delivery), "");
-  EXPECT_TRUE(delivery.ran);
+  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string mark = std::string(pattern) + "/ran";
+  HostDelivery delivery;
+  EXPECT_EQ(DeliverAndTell(DeliveryMode::kAuto, "touch " + mark + "\r", delivery), "");
+  EXPECT_EQ(access(mark.c_str(), F_OK), 0);
+  unlink(mark.c_str());
+  rmdir(pattern);
+}
+
+TEST(TerminalReader, AShellReadsOnlyWhenTheProgramIsAJobOfItsTerminalsShell) {
+  struct Case {
+    const char* name;
+    JobStanding standing;
+    bool reads;
+  };
+  // Session 100 led by its shell, process 100; the program is 200.
+  const Case cases[] = {
+      {"a job of an interactive shell", {true, 200, 200, 100}, true},
+      {"a script's command in the script's job", {true, 200, 150, 100}, true},
+      {"input is not the controlling terminal", {false, 200, 200, 100}, false},
+      {"in the session leader's group (sh -c, ssh host cmd)", {true, 200, 100, 100}, false},
+      {"leading the session (exec, script -c, setsid)", {true, 100, 100, 100}, false},
+      {"leading the session from a group of its own", {true, 100, 150, 100}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShellReadsTerminalAfter(c.standing), c.reads) << c.name;
+  }
+}
+
+TEST(TerminalReader, TypingIsAllowedUnlessTheLegacySettingIsOffWithoutSysAdmin) {
+  constexpr unsigned long long kSysAdmin = 1ULL << 21;
+  struct Case {
+    const char* setting;
+    unsigned long long capabilities;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"", 0, true},          {"1\n", 0, true},          {"0\n", 0, false},
+      {"0\n", kSysAdmin, true}, {"0\n", kSysAdmin >> 1, false}, {"0\n", kSysAdmin << 1, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TypingAllowedBy(c.setting, c.capabilities), c.allowed)
+        << c.setting << " " << c.capabilities;
+  }
 }
 
 }  // namespace

@@ -41,18 +41,18 @@ class CmdDelivery : public ::testing::Test {
 
 TEST_F(CmdDelivery, WithoutTheConsoleTheCommandRunsOnceWithItsQuotes) {
   const std::string command = "echo \"one two\">>\"" + log_ + "\"";
-  DeliverKeys(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"), noConsole,
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"), noConsole,
               false);
   EXPECT_EQ(Log(), "\"one two\"\n");
 }
 
 TEST_F(CmdDelivery, NothingRunsWhenDeliveryIsOffOrNoLineIsEntered) {
   const std::string command = "echo ran>>\"" + log_ + "\"";
-  DeliverKeys(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false);
-  DeliverKeys(DeliveryMode::kAuto, CellsOf(command), noConsole, false);
-  DeliverKeys(DeliveryMode::kType, CellsOf(command + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command), noConsole, false);
+  DeliverToConsole(DeliveryMode::kType, CellsOf(command + "\r"), noConsole, false);
   EXPECT_FALSE(fs::exists(log_));
-  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, true);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, true);
   EXPECT_EQ(Log(), "ran\n");
 }
 
@@ -60,10 +60,10 @@ TEST_F(CmdDelivery, TheCallerIsToldJustBeforeACommandRunsAndOnlyThen) {
   const std::string command = "echo ran>>\"" + log_ + "\"";
   std::vector<bool> ranBefore;
   const auto told = [&] { ranBefore.push_back(fs::exists(log_)); };
-  DeliverKeys(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false, told);
-  DeliverKeys(DeliveryMode::kAuto, CellsOf(command), noConsole, false, told);
+  DeliverToConsole(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false, told);
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command), noConsole, false, told);
   EXPECT_TRUE(ranBefore.empty());
-  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false, told);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false, told);
   EXPECT_EQ(ranBefore, std::vector<bool>{false});
   EXPECT_EQ(Log(), "ran\n");
 }
@@ -72,7 +72,7 @@ TEST_F(CmdDelivery, ACommandLongerThanCmdTakesIsToldAndNotRunCutShort) {
   const std::string command = "echo " + std::string(8200, 'x') + ">>\"" + log_ + "\"";
   for (const DeliveryMode mode : {DeliveryMode::kAuto, DeliveryMode::kRun, DeliveryMode::kType}) {
     ::testing::internal::CaptureStderr();
-    DeliverKeys(mode, CellsOf(command + "\r"), noConsole, false);
+    DeliverToConsole(mode, CellsOf(command + "\r"), noConsole, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("tolvar: command not delivered: ", 0),
               0u);
   }
@@ -86,7 +86,7 @@ TEST_F(CmdDelivery, ALetterBeyondAsciiCountsAsOneCharacterOfCmdsLine) {
   for (int i = 0; i < 4100; ++i) letters += "\xC3\xA9";
   const std::string command = "echo " + letters + ">>\"" + log_ + "\"";
   ::testing::internal::CaptureStderr();
-  DeliverKeys(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_GT(Log().size(), 4100u);
 }
