@@ -1,7 +1,15 @@
 #include "platform/posix/host_delivery.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -118,6 +126,76 @@ TEST(TerminalReader, TypingIsAllowedUnlessTheLegacySettingIsOffWithoutSysAdmin) 
     EXPECT_EQ(TypingAllowedBy(c.setting, c.capabilities), c.allowed)
         << c.setting << " " << c.capabilities;
   }
+}
+
+// Runs `check` in a child that leads a session of its own with a fresh
+// pseudo-terminal as its controlling terminal, which typing needs; the
+// check's answer is the child's exit status: 0 for success, 77 where the
+// system refuses typing altogether.
+int InTerminalOfItsOwn(const std::function<int(int master, int terminal)>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(90);
+    const int terminal = open(ptsname(master), O_RDWR);  // becomes the controlling terminal
+    if (terminal < 0) _exit(91);
+    char probe = 'x';
+    if (ioctl(terminal, TIOCSTI, &probe) != 0) _exit(77);
+    tcflush(terminal, TCIFLUSH);
+    _exit(check(master, terminal));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The next line the terminal's reader takes; empty when none comes soon.
+std::string LineRead(int terminal) {
+  pollfd ready{terminal, POLLIN, 0};
+  if (poll(&ready, 1, 2000) != 1) return {};
+  char line[8192];
+  const ssize_t length = read(terminal, line, sizeof line);
+  return length > 0 ? std::string(line, static_cast<std::size_t>(length)) : std::string();
+}
+
+TEST(TerminalTyping, WhatWaitedInTheQueueIsDiscardedBeforeTheKeysAreTyped) {
+  const int answer = InTerminalOfItsOwn([](int master, int terminal) {
+    const char waiting[] = "rm -rf junk\r";
+    if (write(master, waiting, sizeof waiting - 1) != sizeof waiting - 1) return 2;
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 2000) != 1) return 3;  // the waiting line has arrived
+    if (TypeIntoTerminal(terminal, "ok\r") != 0) return 4;
+    return LineRead(terminal) == "ok\n" ? 0 : 5;
+  });
+  if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
+  EXPECT_EQ(answer, 0);
+}
+
+// The queue holds 4095 characters, the line end counted: the longest
+// command that fits is typed whole, and one character more is not typed.
+TEST(TerminalTyping, TheLongestCommandTheQueueHoldsIsTypedAndOneMoreIsTold) {
+  const int answer = InTerminalOfItsOwn([](int, int terminal) {
+    const std::string longest(kTerminalQueueCharacters - 1, 'x');
+    int told[2];
+    if (pipe(told) != 0) return 2;
+    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), terminal, true, told[1])
+             .typed) {
+      return 3;
+    }
+    if (LineRead(terminal) != longest + "\n") return 4;
+    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), terminal, true, told[1])
+            .typed) {
+      return 5;
+    }
+    close(told[1]);
+    char line[512];
+    const ssize_t length = read(told[0], line, sizeof line);
+    if (length <= 0 || std::string(line, length).find("do not fit") == std::string::npos) return 6;
+    return LineRead(terminal).empty() ? 0 : 7;
+  });
+  if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
+  EXPECT_EQ(answer, 0);
 }
 
 }  // namespace
