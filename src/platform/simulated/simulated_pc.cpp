@@ -11,7 +11,6 @@ constexpr std::uint16_t kBufferStart = 0x1E;
 constexpr std::uint16_t kBufferEnd = 0x3E;
 constexpr std::uint16_t kHead = 0x1A;
 constexpr std::uint16_t kTail = 0x1C;
-constexpr std::size_t kTypeAheadKeys = 15;
 
 // Ticks are 18.2065 a second: 182065 per 10^10 microseconds.
 constexpr std::uint64_t kTickNumerator = 182065;
@@ -329,10 +328,10 @@ KeyPress SimulatedPc::WaitKeyboard() {
   return KeyPress{13, 0x1C};  // nobody scripted a key: someone pressed Enter
 }
 
-std::size_t SimulatedPc::TypeAheadCapacity() { return kTypeAheadKeys; }
+std::size_t SimulatedPc::TypeAheadCapacity() { return kSimulatedTypeAheadKeys; }
 
 void SimulatedPc::ReplaceTypeAhead(std::span<const KeyCell> cells) {
-  const std::size_t count = std::min(cells.size(), kTypeAheadKeys);
+  const std::size_t count = std::min(cells.size(), kSimulatedTypeAheadKeys);
   SetBiosWord(kHead, kBufferStart);
   SetBiosWord(kTail, static_cast<std::uint16_t>(kBufferStart + 2 * count));
   for (std::size_t i = 0; i < count; ++i) {

@@ -29,14 +29,17 @@ struct SimulatedHang : std::runtime_error {
   SimulatedHang() : std::runtime_error("simulated run exceeded its operation budget") {}
 };
 
+// The BIOS keyboard buffer holds 15 keys.
+inline constexpr std::size_t kSimulatedTypeAheadKeys = 15;
+
 // A shell reads the simulated terminal, typing is allowed, and the queue
-// is the BIOS buffer's 15 keys.
+// is the BIOS buffer.
 inline DeliveryFacts SimulatedDeliveryFacts() {
   DeliveryFacts facts;
   facts.terminalOwned = true;
   facts.shellReadsAfter = true;
   facts.typingAllowed = true;
-  facts.queueSize = 15;
+  facts.queueSize = kSimulatedTypeAheadKeys;
   return facts;
 }
 

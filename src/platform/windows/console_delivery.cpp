@@ -80,8 +80,8 @@ void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, Console
   facts.terminalOwned = console.SharedWithAnotherProgram();
   facts.shellReadsAfter = inputIsConsole && console.ParentInterpreterReads();
   facts.typingAllowed = true;
-  facts.queueSize = kCommandLineKeys;
-  facts.runLimit = kCommandLineKeys;
+  facts.queueSize = kCommandLineCharacters + 1;
+  facts.runLimit = kCommandLineCharacters;
   facts.unit = TextUnit::kUtf16;
   ConsoleWays ways(console, beforeRunning);
   DeliverKeys(mode, cells, facts, ways);

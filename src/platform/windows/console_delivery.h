@@ -15,9 +15,9 @@
 
 namespace tolvar {
 
-// cmd takes command lines of at most 8191 characters, typed or after /c,
-// the carriage return that ends a typed one counted.
-inline constexpr std::size_t kCommandLineKeys = 8191;
+// cmd takes command lines of at most 8190 characters, typed (8191 keys with
+// the carriage return that ends it) or after /c (Wine's cmd cuts one more).
+inline constexpr std::size_t kCommandLineCharacters = 8190;
 
 // Runs `command` through cmd.exe /s /c and waits for it, Ctrl-C and
 // Ctrl-Break left to the command meanwhile. False when cmd cannot start.

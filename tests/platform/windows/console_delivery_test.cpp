@@ -91,5 +91,30 @@ TEST_F(CmdDelivery, ALetterBeyondAsciiCountsAsOneCharacterOfCmdsLine) {
   EXPECT_GT(Log().size(), 4100u);
 }
 
+// cmd's line holds 8190 characters, and a typed one its carriage return
+// too: the longest fits, one more is told.
+TEST_F(CmdDelivery, TheLongestLineCmdTakesIsDeliveredAndOneMoreIsTold) {
+  const std::string start = "echo ran>>\"" + log_ + "\"& rem ";
+  const std::string longest = start + std::string(kCommandLineCharacters - start.size(), 'x');
+  ::testing::internal::CaptureStderr();
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(longest + "\r"), noConsole, false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Log(), "ran\n");
+  ::testing::internal::CaptureStderr();
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(longest + "x\r"), noConsole, false);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("8191 characters do not fit"),
+            std::string::npos);
+  EXPECT_EQ(Log(), "ran\n");
+  // Typing is told for want of a console while the line fits, for its
+  // length once it does not.
+  ::testing::internal::CaptureStderr();
+  DeliverToConsole(DeliveryMode::kType, CellsOf(longest + "\r"), noConsole, false);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("no terminal"), std::string::npos);
+  ::testing::internal::CaptureStderr();
+  DeliverToConsole(DeliveryMode::kType, CellsOf(longest + "x\r"), noConsole, false);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("8192 characters do not fit"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tolvar
