@@ -62,6 +62,7 @@ set(TOLVAR_WINE_SCENARIOS
   a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line
   a_program_alone_on_its_console_runs_the_command_rather_than_typing_it
   a_typed_command_keeps_its_letters_beyond_ascii
+  started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed
   with_input_redirected_the_console_keeps_ctrl_c_a_signal)
 foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
   add_test(NAME windows_console.${scenario}

@@ -1,34 +1,48 @@
 #include "platform/key_delivery.h"
 
-#include <cstring>
+#include <cstdint>
+
+#include "platform/cp437.h"
 
 namespace tolvar {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
 
-char CharacterOf(KeyCell cell) { return static_cast<char>(cell & 0xFF); }
+std::uint8_t CharacterOf(KeyCell cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
 
 }  // namespace
 
-DeliveryMode DeliveryModeFrom(const char* setting) {
-  if (setting == nullptr) return DeliveryMode::kAuto;
-  if (std::strcmp(setting, "type") == 0) return DeliveryMode::kType;
-  if (std::strcmp(setting, "run") == 0) return DeliveryMode::kRun;
-  if (std::strcmp(setting, "none") == 0) return DeliveryMode::kNone;
+DeliveryMode DeliveryModeFrom(const std::optional<std::string>& setting) {
+  if (!setting) return DeliveryMode::kAuto;
+  if (*setting == "type") return DeliveryMode::kType;
+  if (*setting == "run") return DeliveryMode::kRun;
+  if (*setting == "none") return DeliveryMode::kNone;
   return DeliveryMode::kAuto;
 }
 
-std::optional<std::string> CommandLineOfCells(std::span<const KeyCell> cells) {
-  std::string command;
+DeliveryMode AskedDeliveryMode(FileStatusOperations& host) {
+  return DeliveryModeFrom(host.HostSetting(kDeliverySetting));
+}
+
+std::string DeliveredText(std::span<const KeyCell> cells, bool cellsAreCodePage437) {
+  std::string text;
   for (KeyCell cell : cells) {
-    if (CharacterOf(cell) == kCarriageReturn) {
-      if (command.empty()) return std::nullopt;
-      return command;
+    const std::uint8_t character = CharacterOf(cell);
+    if (character == 0) continue;
+    if (cellsAreCodePage437 && character >= 0x80) {
+      text += Cp437Glyph(character);
+    } else {
+      text += static_cast<char>(character);
     }
-    if (CharacterOf(cell) != '\0') command += CharacterOf(cell);
   }
-  return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> CommandLineOf(std::string_view text) {
+  const std::size_t end = text.find(kCarriageReturn);
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  return std::string(text.substr(0, end));
 }
 
 }  // namespace tolvar

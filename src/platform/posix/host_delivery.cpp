@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/posix/host_signals.h"
@@ -18,36 +20,122 @@ extern char** environ;
 namespace tolvar {
 namespace {
 
-char CharacterOf(KeyCell cell) { return static_cast<char>(cell & 0xFF); }
+constexpr int kCapSysAdmin = 21;
+constexpr int kPassedOn[] = {SIGTERM, SIGHUP};
 
-// While the command runs, Ctrl-C and Ctrl-\ belong to it, as with system().
-class IgnoredWhileWaiting {
+// What the handler that passes signals on reaches: the command's process
+// (0 until it has started) and the signal that came.
+volatile sig_atomic_t runningCommand = 0;
+volatile sig_atomic_t signalCame = 0;
+
+void PassOn(int signalNumber) {
+  signalCame = signalNumber;
+  if (runningCommand > 0) kill(static_cast<pid_t>(runningCommand), signalNumber);
+}
+
+// While the command runs, Ctrl-C and Ctrl-\ belong to it, as with system(),
+// and a SIGTERM or SIGHUP is the command's to answer; what was ignored at
+// the start stays ignored.
+class SignalsWhileRunning {
  public:
-  IgnoredWhileWaiting() {
+  SignalsWhileRunning() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &interrupt_);
     sigaction(SIGQUIT, &ignore, &quit_);
+    struct sigaction passOn {};
+    passOn.sa_handler = PassOn;
+    sigemptyset(&passOn.sa_mask);
+    for (std::size_t i = 0; i < std::size(kPassedOn); ++i) {
+      sigaction(kPassedOn[i], IgnoredAtStart(kPassedOn[i]) ? &ignore : &passOn, &passed_[i]);
+    }
   }
-  ~IgnoredWhileWaiting() {
+  ~SignalsWhileRunning() {
     sigaction(SIGINT, &interrupt_, nullptr);
     sigaction(SIGQUIT, &quit_, nullptr);
+    for (std::size_t i = 0; i < std::size(kPassedOn); ++i) {
+      sigaction(kPassedOn[i], &passed_[i], nullptr);
+    }
+    runningCommand = 0;
   }
+  SignalsWhileRunning(const SignalsWhileRunning&) = delete;
+  SignalsWhileRunning& operator=(const SignalsWhileRunning&) = delete;
 
  private:
   struct sigaction interrupt_ {};
   struct sigaction quit_ {};
+  struct sigaction passed_[std::size(kPassedOn)] {};
+};
+
+std::string FileText(const char* path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+unsigned long long EffectiveCapabilities() {
+  const std::string status = FileText("/proc/self/status");
+  const std::size_t at = status.find("CapEff:");
+  if (at == std::string::npos) return 0;
+  return std::strtoull(status.c_str() + at + 7, nullptr, 16);
+}
+
+class TerminalWays : public DeliveryWays {
+ public:
+  TerminalWays(int terminalFd, int errorFd, const std::function<void()>& beforeRunning)
+      : terminalFd_(terminalFd), errorFd_(errorFd), beforeRunning_(beforeRunning) {}
+
+  std::string Type(std::string_view text) override {
+    const int refusal = TypeIntoTerminal(terminalFd_, text);
+    if (refusal == 0) return {};
+    return "the terminal refused typed input (" + std::string(std::strerror(refusal)) + ")";
+  }
+  std::string Run(const std::string& command) override {
+    if (beforeRunning_) beforeRunning_();
+    const ShellRun run = RunThroughShell(command);
+    signal_ = run.signal;
+    if (run.failure == 0) return {};
+    return std::string("/bin/sh could not be started (") + std::strerror(run.failure) + ")";
+  }
+  void Tell(std::string_view line) override {
+    const ssize_t ignored = write(errorFd_, line.data(), line.size());
+    (void)ignored;
+  }
+  int Signal() const { return signal_; }
+
+ private:
+  int terminalFd_;
+  int errorFd_;
+  const std::function<void()>& beforeRunning_;
+  int signal_ = 0;
 };
 
 }  // namespace
 
-std::string TypedCharacters(std::span<const KeyCell> cells) {
-  std::string characters;
-  for (KeyCell cell : cells) {
-    if (CharacterOf(cell) != '\0') characters += CharacterOf(cell);
-  }
-  return characters;
+JobStanding ThisJobStanding() {
+  JobStanding standing;
+  standing.process = getpid();
+  standing.processGroup = getpgrp();
+  standing.session = getsid(0);
+  const pid_t terminalSession = tcgetsid(STDIN_FILENO);
+  standing.inputIsControllingTerminal = terminalSession != -1 && terminalSession == standing.session;
+  return standing;
+}
+
+bool ShellReadsTerminalAfter(const JobStanding& standing) {
+  return standing.inputIsControllingTerminal && standing.processGroup != standing.session &&
+         standing.process != standing.session;
+}
+
+bool TypingAllowedBy(std::string_view legacySetting, unsigned long long effectiveCapabilities) {
+  if (legacySetting.empty() || legacySetting.front() != '0') return true;
+  return (effectiveCapabilities >> kCapSysAdmin & 1ULL) != 0;
+}
+
+bool TypingAllowedHere() {
+  return TypingAllowedBy(FileText("/proc/sys/dev/tty/legacy_tiocsti"), EffectiveCapabilities());
 }
 
 int TypeIntoTerminal(int fd, std::string_view characters) {
@@ -63,7 +151,7 @@ int TypeIntoTerminal(int fd, std::string_view characters) {
   return 0;
 }
 
-int RunThroughShell(const std::string& command) {
+ShellRun RunThroughShell(const std::string& command) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The command starts with the signal dispositions a shell would give it,
@@ -76,7 +164,8 @@ int RunThroughShell(const std::string& command) {
   }
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  IgnoredWhileWaiting ignored;
+  signalCame = 0;
+  SignalsWhileRunning signals;
   pid_t child = 0;
   char shell[] = "/bin/sh";
   char option[] = "-c";
@@ -85,55 +174,37 @@ int RunThroughShell(const std::string& command) {
   char endOfOptions[] = "--";
   std::string text = command;
   char* arguments[] = {shell, option, endOfOptions, text.data(), nullptr};
-  const int spawned = posix_spawn(&child, shell, nullptr, &attributes, arguments, environ);
+  ShellRun run;
+  run.failure = posix_spawn(&child, shell, nullptr, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return spawned;
+  if (run.failure != 0) {
+    run.signal = signalCame;
+    return run;
+  }
+  runningCommand = child;
+  // A signal that came before the command's process was known is passed on now.
+  if (signalCame != 0) kill(child, signalCame);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  run.signal = signalCame;
   // A command the shell cannot find is the shell's to report, not ours.
-  return 0;
+  return run;
 }
 
-Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                     bool inputIsThatTerminal, int errorFd,
-                     const std::function<void()>& beforeRunning) {
-  Delivery delivery;
-  if (cells.empty() || mode == DeliveryMode::kNone) return delivery;
-  const std::string characters = TypedCharacters(cells);
-  if (mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && inputIsThatTerminal)) {
-    if (characters.size() > kTerminalQueueCharacters) {
-      delivery.problem = std::to_string(characters.size()) +
-                         " characters do not fit the terminal's input queue of " +
-                         std::to_string(kTerminalQueueCharacters);
-    } else if (const int refusal = TypeIntoTerminal(terminalFd, characters); refusal != 0) {
-      delivery.problem =
-          terminalFd < 0
-              ? std::string("no terminal of its own to type it into (none, or in the background)")
-              : "the terminal refused typed input (" + std::string(std::strerror(refusal)) + ")";
-    } else {
-      delivery.typed = true;
-    }
-  }
-  if (delivery.typed) return delivery;
-  if (mode == DeliveryMode::kAuto) delivery.problem.clear();  // running it is delivery too
-  if (mode != DeliveryMode::kType) {
-    if (auto command = CommandLineOfCells(cells)) {
-      if (beforeRunning) beforeRunning();
-      const int failure = RunThroughShell(*command);
-      delivery.ran = failure == 0;
-      if (failure != 0) {
-        delivery.problem =
-            std::string("/bin/sh could not be started (") + std::strerror(failure) + ")";
-      }
-    }
-  }
-  if (!delivery.problem.empty()) {
-    const std::string line = "tolvar: command not delivered: " + delivery.problem + "\n";
-    const ssize_t ignored = write(errorFd, line.data(), line.size());
-    (void)ignored;
-  }
-  return delivery;
+HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
+                               bool inputIsThatTerminal, int errorFd,
+                               const std::function<void()>& beforeRunning) {
+  DeliveryFacts facts;
+  facts.terminalOwned = terminalFd >= 0;
+  facts.shellReadsAfter =
+      facts.terminalOwned && inputIsThatTerminal && ShellReadsTerminalAfter(ThisJobStanding());
+  facts.typingAllowed = TypingAllowedHere();
+  facts.queueSize = kTerminalQueueCharacters;
+  facts.unit = TextUnit::kBytes;
+  TerminalWays ways(terminalFd, errorFd, beforeRunning);
+  const Delivery delivery = DeliverKeys(mode, cells, facts, ways);
+  return {.typed = delivery.typed, .signal = ways.Signal()};
 }
 
 }  // namespace tolvar

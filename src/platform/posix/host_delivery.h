@@ -1,53 +1,72 @@
-// Hands the keys the program stored for the next reader of the console to
-// that reader once the program has ended: typed into the controlling
-// terminal (TIOCSTI), or, where that is not possible, the command line they
-// spell run once through /bin/sh. The environment variable TOLVAR_DELIVERY
-// chooses: auto (the default), type, run or none. A command that cannot be
-// delivered is told in one line on standard error.
+// The POSIX host's part in handing the program's keys to the next reader of
+// the terminal: the facts (whether a shell will read the controlling
+// terminal after the program, whether the system allows typing, how much
+// the terminal's queue holds) and the two ways, typing with TIOCSTI and
+// running through /bin/sh -c. The choice between them is the common policy's.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/key_delivery.h"
+#include "platform/delivery_policy.h"
 #include "platform/platform.h"
 
 namespace tolvar {
 
-// The characters of the cells, in order; keys without a character have
-// nothing to type and are left out.
-std::string TypedCharacters(std::span<const KeyCell> cells);
-
 // The most characters typing may put into a terminal's input queue: Linux
 // keeps 4095 and a line end; more would be dropped and a cut command run.
 inline constexpr std::size_t kTerminalQueueCharacters = 4095;
+
+// Who this process is in its session, as the facts need it.
+struct JobStanding {
+  bool inputIsControllingTerminal = false;  // standard input is the session's terminal
+  pid_t process = 0;
+  pid_t processGroup = 0;
+  pid_t session = 0;
+};
+JobStanding ThisJobStanding();
+
+// Whether a shell reads the terminal after this process: its input is the
+// controlling terminal and it runs as a job of a job-control shell, neither
+// in the session leader's group nor leading the session itself.
+bool ShellReadsTerminalAfter(const JobStanding& standing);
+
+// Whether the system lets this process type into its terminal: Linux 6.2
+// and later may allow it only with CAP_SYS_ADMIN (dev.tty.legacy_tiocsti).
+// `legacySetting` is that setting's text (empty when there is none),
+// `effectiveCapabilities` the CapEff mask.
+bool TypingAllowedBy(std::string_view legacySetting, unsigned long long effectiveCapabilities);
+bool TypingAllowedHere();
 
 // Typed into the terminal `fd` after discarding what waits there; 0, or the
 // error number when the system refuses. A refusal after the first key
 // discards what was typed, so a command is never left cut.
 int TypeIntoTerminal(int fd, std::string_view characters);
 
-// Runs `command` through /bin/sh -c and waits for it; 0, or the error number
-// when the shell cannot be started.
-int RunThroughShell(const std::string& command);
+struct ShellRun {
+  int failure = 0;  // the error number when /bin/sh could not be started
+  int signal = 0;   // a SIGTERM or SIGHUP that came meanwhile and was passed on
+};
+// Runs `command` through /bin/sh -c and waits for it. Ctrl-C and Ctrl-\ (quit)
+// belong to the command meanwhile; a SIGTERM or SIGHUP sent to the program
+// is passed on to it, and the wait goes on until it ends.
+ShellRun RunThroughShell(const std::string& command);
 
-struct Delivery {
-  bool typed = false;  // the keys went into the terminal's queue
-  bool ran = false;    // the command ran through the shell
-  std::string problem;  // why nothing was delivered; empty when nothing went wrong
+struct HostDelivery {
+  bool typed = false;
+  int signal = 0;  // the signal that came while the command ran; 0: none
 };
 
-// Delivers the cells as `mode` says and writes a problem, as one line, to
-// `errorFd`. `terminalFd` is the controlling terminal (-1 when none or not
-// this program's to use); `inputIsThatTerminal` tells whether standard input
-// reads it. In auto mode a command that cannot be typed (no terminal, a
-// refusal, too long) runs through the shell instead. `beforeRunning` is
-// called just before a command is run through the shell.
-Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
-                     bool inputIsThatTerminal, int errorFd,
-                     const std::function<void()>& beforeRunning = {});
+// Delivers the cells as `mode` says. `terminalFd` is the controlling
+// terminal (-1 when none or not this program's to use); `inputIsThatTerminal`
+// tells whether standard input reads it. What cannot be delivered is told on
+// `errorFd`; `beforeRunning` is called just before a command runs.
+HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
+                               bool inputIsThatTerminal, int errorFd,
+                               const std::function<void()>& beforeRunning = {});
 
 }  // namespace tolvar

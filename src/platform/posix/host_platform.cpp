@@ -389,10 +389,12 @@ void HostPlatform::Terminate(int code) {
     if (outputLineOpen_) WriteAll(STDOUT_FILENO, "\r\n");
     outputLineOpen_ = false;
   };
-  const Delivery delivery = DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")),
-                                        typeAhead_, ours ? terminal_.Descriptor() : -1,
-                                        ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
+  const HostDelivery delivery =
+      DeliverToTerminal(AskedDeliveryMode(*this), typeAhead_, ours ? terminal_.Descriptor() : -1,
+                        ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
+  // A signal passed on to the command ends the program as it would have.
+  if (delivery.signal != 0) std::exit(128 + delivery.signal);
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 

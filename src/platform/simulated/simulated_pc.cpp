@@ -11,7 +11,6 @@ constexpr std::uint16_t kBufferStart = 0x1E;
 constexpr std::uint16_t kBufferEnd = 0x3E;
 constexpr std::uint16_t kHead = 0x1A;
 constexpr std::uint16_t kTail = 0x1C;
-constexpr std::size_t kTypeAheadKeys = 15;
 
 // Ticks are 18.2065 a second: 182065 per 10^10 microseconds.
 constexpr std::uint64_t kTickNumerator = 182065;
@@ -329,10 +328,10 @@ KeyPress SimulatedPc::WaitKeyboard() {
   return KeyPress{13, 0x1C};  // nobody scripted a key: someone pressed Enter
 }
 
-std::size_t SimulatedPc::TypeAheadCapacity() { return kTypeAheadKeys; }
+std::size_t SimulatedPc::TypeAheadCapacity() { return kSimulatedTypeAheadKeys; }
 
 void SimulatedPc::ReplaceTypeAhead(std::span<const KeyCell> cells) {
-  const std::size_t count = std::min(cells.size(), kTypeAheadKeys);
+  const std::size_t count = std::min(cells.size(), kSimulatedTypeAheadKeys);
   SetBiosWord(kHead, kBufferStart);
   SetBiosWord(kTail, static_cast<std::uint16_t>(kBufferStart + 2 * count));
   for (std::size_t i = 0; i < count; ++i) {
@@ -495,7 +494,31 @@ void SimulatedPc::InstallExitHook(const std::uint8_t* recordedLevel) {
   exitHook = recordedLevel;
 }
 
+namespace {
+
+// The simulated host's two ways to deliver, recorded on the machine.
+class RecordedWays : public DeliveryWays {
+ public:
+  explicit RecordedWays(SimulatedPc& pc) : pc_(pc) {}
+  std::string Type(std::string_view text) override {
+    if (pc_.typingRefusal.empty()) pc_.typedTexts.emplace_back(text);
+    return pc_.typingRefusal;
+  }
+  std::string Run(const std::string& command) override {
+    if (pc_.runFailure.empty()) pc_.ranCommands.push_back(command);
+    return pc_.runFailure;
+  }
+  void Tell(std::string_view line) override { pc_.toldLines.emplace_back(line); }
+
+ private:
+  SimulatedPc& pc_;
+};
+
+}  // namespace
+
 void SimulatedPc::Terminate(int code) {
+  RecordedWays ways(*this);
+  DeliverKeys(AskedDeliveryMode(*this), WaitingKeys(), deliveryFacts, ways);
   exitStatus = exitHook != nullptr ? *exitHook : (code & 0xFF);
   throw SimulatedExit{*exitStatus};
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/delivery_policy.h"
 #include "platform/platform.h"
 #include "platform/simulated/simulated_file_tree.h"
 
@@ -27,6 +28,20 @@ struct SimulatedExit {
 struct SimulatedHang : std::runtime_error {
   SimulatedHang() : std::runtime_error("simulated run exceeded its operation budget") {}
 };
+
+// The BIOS keyboard buffer holds 15 keys.
+inline constexpr std::size_t kSimulatedTypeAheadKeys = 15;
+
+// A shell reads the simulated terminal, typing is allowed, and the queue
+// is the BIOS buffer.
+inline DeliveryFacts SimulatedDeliveryFacts() {
+  DeliveryFacts facts;
+  facts.terminalOwned = true;
+  facts.shellReadsAfter = true;
+  facts.typingAllowed = true;
+  facts.queueSize = kSimulatedTypeAheadKeys;
+  return facts;
+}
 
 class SimulatedPc : public Platform {
  public:
@@ -128,6 +143,16 @@ class SimulatedPc : public Platform {
   int mouseResetAnswer = -1;
   int mouseShows = 0;
   int mouseHides = 0;
+
+  // Delivery at the end: the keys waiting in the buffer go to the next
+  // reader by the common policy, with these facts; what it typed, ran and
+  // told is recorded. A non-empty refusal or failure is the way's answer.
+  DeliveryFacts deliveryFacts = SimulatedDeliveryFacts();
+  std::string typingRefusal;
+  std::string runFailure;
+  std::vector<std::string> typedTexts;
+  std::vector<std::string> ranCommands;
+  std::vector<std::string> toldLines;
 
   const std::uint8_t* exitHook = nullptr;  // the level the installed hook ends with
   int exitHookInstalls = 0;

@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/console_keys.h"
 #include "platform/windows/wide_text.h"
 
 namespace tolvar {
 namespace {
-
-// cmd takes command lines of at most 8191 characters, typed or after /c,
-// the carriage return that ends a typed one counted.
-constexpr std::size_t kCommandLineKeys = 8191;
 
 std::wstring CommandInterpreter() {
   wchar_t path[MAX_PATH];
@@ -32,9 +27,31 @@ class ControlEventsIgnored {
   ControlEventsIgnored& operator=(const ControlEventsIgnored&) = delete;
 };
 
-void Tell(const std::string& what) {
-  std::fprintf(stderr, "tolvar: command not delivered: %s\n", what.c_str());
-}
+class ConsoleWays : public DeliveryWays {
+ public:
+  ConsoleWays(ConsoleInput& console, const std::function<void()>& beforeRunning)
+      : console_(console), beforeRunning_(beforeRunning) {}
+
+  // The text's bytes as cells: the console types the UTF-8 characters they
+  // spell as UTF-16 records.
+  std::string Type(std::string_view text) override {
+    std::vector<KeyCell> cells;
+    for (const char byte : text) cells.push_back(static_cast<std::uint8_t>(byte));
+    return console_.Type(cells) ? std::string() : std::string("the console refused typed input");
+  }
+  std::string Run(const std::string& command) override {
+    if (beforeRunning_) beforeRunning_();
+    return RunThroughCmd(command) ? std::string() : std::string("cmd.exe could not be started");
+  }
+  void Tell(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  ConsoleInput& console_;
+  const std::function<void()>& beforeRunning_;
+};
 
 }  // namespace
 
@@ -56,34 +73,18 @@ bool RunThroughCmd(const std::string& command) {
   return true;
 }
 
-void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
-                 bool inputIsConsole, const std::function<void()>& beforeRunning) {
-  if (cells.empty() || mode == DeliveryMode::kNone) return;
-  // Half a command line would run as a different command: all of it or
-  // nothing. cmd counts UTF-16 characters, which the cells' UTF-8 makes.
-  std::vector<INPUT_RECORD> records;
-  AppendTypedRecords(cells, records);
-  const std::size_t characters = records.size() / 2;  // a press and a release each
-  if (characters > kCommandLineKeys) {
-    Tell(std::to_string(characters) + " characters do not fit cmd's command line of " +
-         std::to_string(kCommandLineKeys));
-    return;
-  }
-  // Keys typed into a console nobody else reads are lost when the program ends.
-  const bool readerWaits = console.SharedWithAnotherProgram();
-  if (mode == DeliveryMode::kType) {
-    if (!readerWaits) {
-      Tell("no other program reads the console");
-    } else if (!console.Type(cells)) {
-      Tell("the console refused typed input");
-    }
-    return;
-  }
-  if (mode == DeliveryMode::kAuto && inputIsConsole && readerWaits && console.Type(cells)) return;
-  const std::optional<std::string> command = CommandLineOfCells(cells);
-  if (!command) return;
-  if (beforeRunning) beforeRunning();
-  if (!RunThroughCmd(*command)) Tell("cmd.exe could not be started");
+void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
+                      bool inputIsConsole, const std::function<void()>& beforeRunning) {
+  DeliveryFacts facts;
+  // Keys typed into a console nobody else shares are lost when the program ends.
+  facts.terminalOwned = console.SharedWithAnotherProgram();
+  facts.shellReadsAfter = inputIsConsole && console.ParentInterpreterReads();
+  facts.typingAllowed = true;
+  facts.queueSize = kCommandLineCharacters + 1;
+  facts.runLimit = kCommandLineCharacters;
+  facts.unit = TextUnit::kUtf16;
+  ConsoleWays ways(console, beforeRunning);
+  DeliverKeys(mode, cells, facts, ways);
 }
 
 }  // namespace tolvar

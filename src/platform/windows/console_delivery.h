@@ -1,20 +1,23 @@
-// How the program's keys reach the next reader at the end. With standard
-// input at a console that another program shares they are written into the
-// console input buffer, where cmd reads them at its own prompt as a typed
-// command line, as on DOS; otherwise the command line they spell runs once
-// through cmd.exe /c.
-// TOLVAR_DELIVERY may force either way or turn delivery off.
+// The Windows console's part in handing the program's keys to the next
+// reader: the facts (whether a command interpreter that started the program
+// will read the console after it, how long cmd's command line may be) and
+// the two ways, writing the keys into the console input buffer and running
+// the command once through cmd.exe /c. The choice is the common policy's.
 #pragma once
 
 #include <functional>
 #include <span>
 #include <string>
 
-#include "platform/key_delivery.h"
+#include "platform/delivery_policy.h"
 #include "platform/platform.h"
 #include "platform/windows/console_input.h"
 
 namespace tolvar {
+
+// cmd takes command lines of at most 8190 characters, typed (8191 keys with
+// the carriage return that ends it) or after /c (Wine's cmd cuts one more).
+inline constexpr std::size_t kCommandLineCharacters = 8190;
 
 // Runs `command` through cmd.exe /s /c and waits for it, Ctrl-C and
 // Ctrl-Break left to the command meanwhile. False when cmd cannot start.
@@ -23,7 +26,7 @@ bool RunThroughCmd(const std::string& command);
 // Delivers the cells as `mode` says; `inputIsConsole`: standard input reads
 // `console`. A command that cannot be delivered is told on standard error.
 // `beforeRunning` is called just before a command runs through cmd.
-void DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
-                 bool inputIsConsole, const std::function<void()>& beforeRunning = {});
+void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
+                      bool inputIsConsole, const std::function<void()>& beforeRunning = {});
 
 }  // namespace tolvar

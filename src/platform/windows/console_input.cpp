@@ -1,5 +1,11 @@
 #include "platform/windows/console_input.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/windows/console_keys.h"
@@ -64,6 +70,71 @@ bool ConsoleInput::SharedWithAnotherProgram() const {
   // The count comes back whole even when the list does not fit.
   DWORD processes[2] = {};
   return GetConsoleProcessList(processes, 2) > 1;
+}
+
+namespace {
+
+constexpr const wchar_t* kInterpreters[] = {L"cmd.exe", L"powershell.exe", L"pwsh.exe"};
+
+struct ParentProcess {
+  DWORD id = 0;
+  std::wstring executable;
+};
+
+std::optional<ParentProcess> ParentOfThisProcess() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+  const DWORD self = GetCurrentProcessId();
+  std::optional<DWORD> parentId;
+  std::vector<PROCESSENTRY32W> entries;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    entries.push_back(entry);
+    if (entry.th32ProcessID == self) parentId = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  if (!parentId) return std::nullopt;
+  for (const PROCESSENTRY32W& candidate : entries) {
+    if (candidate.th32ProcessID == *parentId) return ParentProcess{*parentId, candidate.szExeFile};
+  }
+  return std::nullopt;
+}
+
+bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return std::towlower(x) == std::towlower(y);
+         });
+}
+
+bool IsCommandInterpreter(std::wstring_view executable) {
+  // The snapshot may give a whole path: only the name counts.
+  const std::size_t slash = executable.find_last_of(L"\\/");
+  const std::wstring_view name =
+      slash == std::wstring_view::npos ? executable : executable.substr(slash + 1);
+  return std::any_of(std::begin(kInterpreters), std::end(kInterpreters),
+                     [&](const wchar_t* known) { return SameNameIgnoringCase(name, known); });
+}
+
+bool AttachedToThisConsole(DWORD process) {
+  std::vector<DWORD> processes(64);
+  for (;;) {
+    const DWORD count = GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size()));
+    if (count == 0) return false;
+    if (count <= processes.size()) {
+      return std::find(processes.begin(), processes.begin() + count, process) !=
+             processes.begin() + count;
+    }
+    processes.resize(count);
+  }
+}
+
+}  // namespace
+
+bool ConsoleInput::ParentInterpreterReads() const {
+  if (!Present()) return false;
+  const std::optional<ParentProcess> parent = ParentOfThisProcess();
+  return parent && IsCommandInterpreter(parent->executable) && AttachedToThisConsole(parent->id);
 }
 
 bool ConsoleInput::Type(std::span<const KeyCell> cells) {

@@ -34,6 +34,11 @@ class ConsoleInput {
   // console of its own, made for a program started from a shortcut, the Run
   // box or `start`, has no such reader.
   bool SharedWithAnotherProgram() const;
+  // Whether the program's parent is a command interpreter (cmd.exe,
+  // PowerShell) attached to this console, which reads it at its prompt once
+  // the program has ended; a launcher that shares the console and ends with
+  // the program is no such reader.
+  bool ParentInterpreterReads() const;
   // Replaces what waits with the presses and releases of these keys; false
   // when the console refuses them, and then nothing of them is left.
   bool Type(std::span<const KeyCell> cells);

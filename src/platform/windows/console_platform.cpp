@@ -324,8 +324,7 @@ void WindowsConsolePlatform::Terminate(int code) {
     if (outputLineOpen_) WriteAll(StandardHandle(STD_OUTPUT_HANDLE), "\r\n");
     outputLineOpen_ = false;
   };
-  DeliverKeys(DeliveryModeFrom(std::getenv("TOLVAR_DELIVERY")), typeAhead_, input_, inputIsConsole_,
-              endOpenLine);
+  DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, input_, inputIsConsole_, endOpenLine);
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 

@@ -298,7 +298,7 @@ def a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line(console, exe)
 
 
 def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
-    # cmd takes 8191 characters a line; a longer command is neither cut nor
+    # cmd takes 8190 characters a line; a longer command is neither cut nor
     # dropped without a word. Run without the console, in the console's own
     # fresh directory.
     open(console.path("HERE.TXT"), "w").close()
@@ -343,6 +343,23 @@ def a_typed_command_keeps_its_letters_beyond_ascii(console, exe):
     check("café €" in console.rows_text(), "cmd ran the command as it was written", console)
 
 
+def started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed(_, exe):
+    # `wine tolvar.exe` by name: the console holds Wine's launcher and the
+    # program and closes with them, so no command interpreter reads it after
+    # the program, whatever else shares it.
+    where = windows_path(os.path.dirname(os.path.abspath(exe)))
+    program = [os.path.basename(exe), "/F:HERE.TXT", "/D:1", "/R:echo ran>RAN.LOG"]
+    with WineConsole("byname", program=program, settings=["WINEPATH=" + where]) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "a found file ends with level 3", console)
+        log = console.path("RAN.LOG")
+        check(os.path.exists(log) and open(log, "rb").read() == b"ran\r\n",
+              "the command ran once through cmd /c", console)
+        check(not any(row.startswith("tolvar: ") for row in console.rows_text()),
+              "nothing told", console)
+
+
 def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):
     # Keys then come from standard input, so the console's own input is not
     # taken over: Ctrl-C there still stops the program. A helper runs the
@@ -383,6 +400,7 @@ SCENARIOS = {f.__name__: f for f in (
     a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
     a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
     a_typed_command_keeps_its_letters_beyond_ascii,
+    started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed,
     with_input_redirected_the_console_keeps_ctrl_c_a_signal,
 )}
 
