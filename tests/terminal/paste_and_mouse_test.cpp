@@ -247,5 +247,30 @@ TEST_F(PasteInTmux, ASplitKeyAndMouseReportsInARealTerminal) {
   EXPECT_EQ(tmux_.Screen().find("5~"), std::string::npos) << tmux_.Screen();
 }
 
+// Stopped, the program gives the shell its terminal with pastes unmarked, so
+// a paste at the shell's prompt is plain text; continued, it marks them again.
+TEST_F(PasteInTmux, AStoppedProgramLeavesPastesUnmarkedAndMarksThemAgainWhenContinued) {
+  tmux_.Run("sh -c 'echo $$ >pid; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:30");
+  for (int i = 0; i < 250 && Read("pid").empty(); ++i) std::this_thread::sleep_for(20ms);
+  WaitUntilWaiting();
+  std::this_thread::sleep_for(300ms);
+  const int pid = std::atoi(Read("pid").c_str());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  ClearScreen();
+  Paste("echo pasted\"\"-plain\n");
+  EXPECT_TRUE(tmux_.WaitForText("pasted-plain")) << tmux_.Screen();
+  EXPECT_EQ(tmux_.Screen().find("200~"), std::string::npos) << tmux_.Screen();
+  ClearScreen();
+  tmux_.Run("fg; echo \"fg-exit=$?\"");
+  WaitUntilWaiting();
+  std::this_thread::sleep_for(300ms);
+  Paste(LeakingText(2'000));
+  ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 15s)) << tmux_.Screen();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "leaked.flg")) << tmux_.Screen();
+}
+
 }  // namespace
 }  // namespace tolvar::testing
