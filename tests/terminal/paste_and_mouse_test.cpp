@@ -106,6 +106,8 @@ TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell)
       // and what is typed after it is the shell's.
       {"still arriving as the program ends", "\x1b[200~" + paste.substr(0, 5000), 400ms,
        paste.substr(5000) + "\x1b[201~z", "7a"},
+      // Its silence ends it: the program ends, and nothing is left.
+      {"whose end never comes", "\x1b[200~" + paste.substr(0, 3000), 0ms, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
