@@ -100,8 +100,8 @@ TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell)
   const std::string paste = LeakingText(10'000);
   const Case cases[] = {
       {"a 10 KB paste", "\x1b[200~" + paste + "\x1b[201~", 0ms, "", ""},
-      {"with an Escape and a false end inside", "\x1b[200~a\x1b\x1b[201" + paste + "\x1b[201~",
-       0ms, "", ""},
+      {"with an Escape and a false end inside", "\x1b[200~a\x1b\x1b[201" + paste + "\x1b[201~", 0ms,
+       "", ""},
       // The key ends the wait at once; the end takes the rest of the paste,
       // and what is typed after it is the shell's.
       {"still arriving as the program ends", "\x1b[200~" + paste.substr(0, 5000), 400ms,
@@ -143,11 +143,11 @@ TEST_F(PasteAndMouseOnPty, AFunctionKeySplitByAGapOfASlowLinkIsOneKey) {
 
 TEST_F(PasteAndMouseOnPty, MouseReportsOfEveryFormAreNoKeysAndNeverReachTheShell) {
   const std::string reports[] = {
-      "\x1b[M !!",                  // X10 and normal
-      "\x1b[M`\xff\xa0",            // ... with bytes above 127
-      "\x1b[M#\xc4\x80\xc3\xbf",    // UTF-8 extended
-      "\x1b[<0;3;4M\x1b[<0;3;4m",   // SGR, press and release
-      "\x1b[32;10;5M",              // urxvt
+      "\x1b[M !!",                 // X10 and normal
+      "\x1b[M`\xff\xa0",           // ... with bytes above 127
+      "\x1b[M#\xc4\x80\xc3\xbf",   // UTF-8 extended
+      "\x1b[<0;3;4M\x1b[<0;3;4m",  // SGR, press and release
+      "\x1b[32;10;5M",             // urxvt
   };
   PtySession pty(Command("/F:HERE.TXT /D:1"));
   StartWaiting(pty);
@@ -209,9 +209,9 @@ class PasteInTmux : public ProgramInTerminal {
     const std::string file = dir_ + "/paste.txt";
     std::ofstream(file) << text;
     const std::string tmux = "tmux -L " + ShellQuoted(tmux_.SocketName()) + " -f /dev/null ";
-    ASSERT_EQ(std::system((tmux + "load-buffer " + ShellQuoted(file) + " && " + tmux +
-                           "paste-buffer -p -d")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  (tmux + "load-buffer " + ShellQuoted(file) + " && " + tmux + "paste-buffer -p -d")
+                      .c_str()),
               0);
   }
 };

@@ -93,8 +93,7 @@ const KeyCase kKeyCases[] = {
     {"two numbers before M are a key", "\x1b[1;5M", {{0, 0}}},
     {"a mode report is no key", "\x1b[?2004;2$y", {}},
     {"an answer with an intermediate is no key", "\x1b[4;1$y", {}},
-    {"a sequence too long to be one is Escape and text",
-     "\x1b[" + std::string(33, '1') + "~",
+    {"a sequence too long to be one is Escape and text", "\x1b[" + std::string(33, '1') + "~",
      [] {
        std::vector<KeyPress> keys{{27, 0}, {'[', 0}};
        keys.insert(keys.end(), 33, KeyPress{'1', 0});
