@@ -26,8 +26,8 @@ namespace tolvar {
 namespace {
 
 constexpr int kTextMode = 3;
-// How long the rest of a key sequence may take to follow its Escape.
-constexpr int kEscapeFollowMilliseconds = 30;
+// How long the end waits at most for the rest of a paste still arriving.
+constexpr std::uint64_t kPasteEndWaitMilliseconds = 5'000;
 constexpr KeyPress kEnterKey{13, 0};
 // How often a program started in the background looks whether `fg` has
 // brought it to the foreground.
@@ -215,21 +215,48 @@ WallTime HostPlatform::LocalTime() { return LocalWallTime(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
+namespace {
+
+std::uint64_t NowMilliseconds() { return MonotonicNanoseconds() / 1'000'000; }
+
+int MillisecondsFrom(std::uint64_t now, std::uint64_t deadline) {
+  return deadline > now ? static_cast<int>(deadline - now) : 0;
+}
+
+}  // namespace
+
 bool HostPlatform::DecodeUntilKey() {
   while (!decoder_.HasKey()) {
     if (!terminal_.InUse()) return false;
-    // The rest of a sequence follows its Escape closely; a lone Escape is the key.
-    const int timeout = decoder_.AwaitingMore() ? kEscapeFollowMilliseconds : 0;
-    const std::optional<char> byte = terminal_.ReadByte(timeout);
+    const std::uint64_t now = NowMilliseconds();
+    decoder_.Expire(now);
+    if (decoder_.HasKey()) break;
+    // The rest of a sequence may be on its way; a lone Escape is the key.
+    const std::optional<std::uint64_t> deadline = decoder_.SequenceDeadline();
+    const std::optional<char> byte =
+        terminal_.ReadByte(deadline ? MillisecondsFrom(now, *deadline) : 0);
     if (byte) {
-      decoder_.Feed(std::string_view(&*byte, 1));
-    } else if (decoder_.AwaitingMore()) {
-      decoder_.Settle();
-    } else {
+      decoder_.Feed(std::string_view(&*byte, 1), NowMilliseconds());
+    } else if (!decoder_.AwaitingMore()) {
       return false;
+    } else if (terminal_.InputDescriptor() < 0) {
+      decoder_.Settle();  // the line is gone: nothing more will come
     }
   }
   return true;
+}
+
+void HostPlatform::TakeRestOfPaste() {
+  const std::uint64_t limit = NowMilliseconds() + kPasteEndWaitMilliseconds;
+  for (;;) {
+    const std::uint64_t now = NowMilliseconds();
+    decoder_.Expire(now);
+    if (!decoder_.InPaste() || now >= limit) return;
+    if (terminal_.InputDescriptor() < 0 && !terminal_.KeptInput()) return;
+    const std::optional<char> byte =
+        terminal_.ReadByte(MillisecondsFrom(now, std::min(limit, *decoder_.PasteDeadline())));
+    if (byte) decoder_.Feed(std::string_view(&*byte, 1), NowMilliseconds());
+  }
 }
 
 bool HostPlatform::InputWaiting() {
@@ -378,6 +405,7 @@ void HostPlatform::Terminate(int code) {
   Paint();
   // Keys the program did not use are the shell's; a late answer to the
   // cursor question is nobody's.
+  TakeRestOfPaste();
   terminal_.AwaitLateCursorReport(decoder_.CursorReports());
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();

@@ -87,6 +87,9 @@ class HostPlatform : public Platform {
   // Reads from the terminal, a byte at a time, until a whole key has been
   // decoded; false when none is there yet.
   bool DecodeUntilKey();
+  // A paste still arriving as the program ends is read to its end (for a
+  // bounded time), so none of it is left for the shell.
+  void TakeRestOfPaste();
   // A key (or, with standard input redirected, a byte of it) waits.
   bool InputWaiting();
   bool InputIsTheTerminal() const;

@@ -18,9 +18,17 @@
 
 namespace tolvar {
 
+// Bracketed paste marks a paste as one, so a paste while the program waits
+// is one key press. A terminal's own setting cannot be known without a
+// question many terminals leave unanswered; the shells that use it turn it
+// on at their prompt and off before running a command, so off is the setting
+// a command finds, and it is what every way out leaves.
+inline constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+
 // What puts a terminal's screen state back: the scroll region reset without
 // moving the cursor, the ASCII character set, colours reset, the cursor
-// visible.
+// visible, bracketed paste off (as kBracketedPasteOff).
 inline constexpr std::string_view kTerminalResetSequence =
     "\x1b"
     "7"
@@ -29,7 +37,8 @@ inline constexpr std::string_view kTerminalResetSequence =
     "8"
     "\x1b(B"
     "\x1b[0m"
-    "\x1b[?25h";
+    "\x1b[?25h"
+    "\x1b[?2004l";
 
 // From now on a terminating or stopping signal restores `saved` on `fd` and,
 // when `sendsCodes`, writes the reset sequence (and the cursor move, if one

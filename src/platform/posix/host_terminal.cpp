@@ -85,6 +85,8 @@ void HostTerminal::TakeRawMode() {
   ArmTerminalRescue(fd_, saved_, canPaint_);
   const termios raw = RawSettings(saved_, signalKeys_);
   tcsetattr(fd_, TCSANOW, &raw);
+  // Pastes are marked only while the keys typed here are the program's.
+  Write(signalKeys_ ? kBracketedPasteOff : kBracketedPasteOn);
 }
 
 void HostTerminal::KeepSignalKeys() {

@@ -11,6 +11,13 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 constexpr std::size_t kIncomplete = 0;
+// Parameter and intermediate bytes a sequence may hold before it is taken
+// for typed text after all; the longest report (SGR mouse) needs about 20.
+constexpr std::size_t kLongestParameters = 32;
+// A paste comes between "ESC [ 200 ~" and "ESC [ 201 ~".
+constexpr std::string_view kPasteStartNumber = "200";
+constexpr std::string_view kPasteEndNumber = "201";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // PC scan codes of the keys without a character.
 constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
@@ -73,6 +80,34 @@ bool IsCursorReport(std::string_view parameters, char final) {
   return true;
 }
 
+// Intermediate bytes (0x20 to 0x2F) come only in the terminal's answers
+// (mode reports "$ y", locator reports "& w"), never in a key.
+bool HasIntermediate(std::string_view parameters) {
+  return std::any_of(parameters.begin(), parameters.end(),
+                     [](char c) { return c >= 0x20 && c <= 0x2F; });
+}
+
+// The urxvt mouse report "ESC [ button ; column ; row M": three numbers.
+// (The SGR form starts with '<' and is dropped with the other private
+// sequences.)
+bool IsUrxvtMouseReport(std::string_view parameters, char final) {
+  if (final != 'M') return false;
+  int numbers = 1;
+  for (char c : parameters) {
+    if (c == ';') {
+      ++numbers;
+    } else if (!std::isdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return numbers == 3;
+}
+
+bool IsTwoByteUtf8Lead(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0xC2 && byte <= 0xDF;
+}
+
 // The first parameter; any number too large for a key is as good as 9999.
 int LeadingNumber(std::string_view parameters) {
   int number = 0;
@@ -107,9 +142,31 @@ std::uint8_t Cp437CodeOf(std::string_view glyph) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, std::uint64_t nowMilliseconds) {
+  // The bytes waiting have already waited too long for these to join them.
+  Expire(nowMilliseconds);
+  if (bytes.empty()) return;
+  lastByteAt_ = nowMilliseconds;
   pending_.append(bytes);
   Decode(false);
+}
+
+std::optional<std::uint64_t> KeyDecoder::SequenceDeadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return lastByteAt_ + kSequenceGapMilliseconds;
+}
+
+std::optional<std::uint64_t> KeyDecoder::PasteDeadline() const {
+  if (!inPaste_) return std::nullopt;
+  return lastByteAt_ + kPasteSilenceMilliseconds;
+}
+
+void KeyDecoder::Expire(std::uint64_t nowMilliseconds) {
+  if (inPaste_ && nowMilliseconds >= *PasteDeadline()) {
+    inPaste_ = false;
+    pasteEndMatched_ = 0;
+  }
+  if (!pending_.empty() && nowMilliseconds >= *SequenceDeadline()) Decode(true);
 }
 
 std::optional<KeyPress> KeyDecoder::Next() {
@@ -140,6 +197,10 @@ std::string KeyDecoder::TakeUnread() {
 
 void KeyDecoder::Decode(bool settled) {
   while (!pending_.empty()) {
+    if (inPaste_) {
+      SkipPasted();
+      continue;
+    }
     std::size_t used = 1;
     if (pending_[0] == kEscape) {
       used = DecodeEscape(settled);
@@ -150,10 +211,32 @@ void KeyDecoder::Decode(bool settled) {
     } else {
       Emit(static_cast<std::uint8_t>(pending_[0]), 0);
     }
-    // Each step makes one key or none (a report, a mouse event).
-    if (keys_.size() > sources_.size()) sources_.push_back(pending_.substr(0, used));
+    // Each step makes one key or none (a report, a mouse event). A paste
+    // is not handed back: its bytes are not kept.
+    if (keys_.size() > sources_.size()) {
+      sources_.push_back(inPaste_ ? std::string() : pending_.substr(0, used));
+    }
     pending_.erase(0, used);
   }
+}
+
+void KeyDecoder::SkipPasted() {
+  std::size_t at = 0;
+  while (at < pending_.size() && pasteEndMatched_ < kPasteEnd.size()) {
+    const char byte = pending_[at++];
+    if (byte == kPasteEnd[pasteEndMatched_]) {
+      ++pasteEndMatched_;
+    } else {
+      // The marker's only Escape is its first byte, so a mismatch can only
+      // be the start of the marker again.
+      pasteEndMatched_ = byte == kEscape ? 1 : 0;
+    }
+  }
+  if (pasteEndMatched_ == kPasteEnd.size()) {
+    inPaste_ = false;
+    pasteEndMatched_ = 0;
+  }
+  pending_.erase(0, at);
 }
 
 std::size_t KeyDecoder::DecodeEscape(bool settled) {
@@ -161,7 +244,7 @@ std::size_t KeyDecoder::DecodeEscape(bool settled) {
   if (pending_.size() >= 2) {
     const char second = pending_[1];
     if (second == '[') {
-      used = DecodeControlSequence();
+      used = DecodeControlSequence(settled);
     } else if (second == 'O' && (pending_.size() >= 3 || !settled)) {
       used = DecodeSingleShift();
     } else if (IsLetter(second)) {
@@ -180,7 +263,7 @@ std::size_t KeyDecoder::DecodeEscape(bool settled) {
   return used;
 }
 
-std::size_t KeyDecoder::DecodeControlSequence() {
+std::size_t KeyDecoder::DecodeControlSequence(bool settled) {
   // The Linux console sends F1 to F5 as "ESC [ [ A" to "ESC [ [ E".
   if (pending_.size() >= 3 && pending_[2] == '[') {
     if (pending_.size() < 4) return kIncomplete;
@@ -189,22 +272,33 @@ std::size_t KeyDecoder::DecodeControlSequence() {
     Emit(0, known ? static_cast<std::uint8_t>(kF1 + final - 'A') : 0);
     return 4;
   }
+  // X10 and normal mouse reports, and their UTF-8 extended form.
+  if (pending_.size() >= 3 && pending_[2] == 'M') return DecodeMouseBytes(settled);
   std::size_t at = 2;
   while (at < pending_.size() && pending_[at] >= 0x20 && pending_[at] <= 0x3F) ++at;
-  if (at == pending_.size()) return kIncomplete;
-  const char final = pending_[at];
-  if (final < 0x40 || final > 0x7E) {
+  if (at == pending_.size() && at - 2 <= kLongestParameters) return kIncomplete;
+  const char final = at < pending_.size() ? pending_[at] : '\0';
+  if (final < 0x40 || final > 0x7E || at - 2 > kLongestParameters) {
     // Not a sequence after all: the Escape key, then the bytes as typed.
     Emit(27, 0);
     return 1;
   }
   const std::string_view parameters = std::string_view(pending_).substr(2, at - 2);
-  // Private sequences (mouse reports, device answers) are no keys, and a
-  // cursor position report is the terminal's answer, whenever it comes.
-  // Modifiers after a ';' are dropped: Ctrl-Up is still Up.
-  if (!parameters.empty() && !std::isdigit(static_cast<unsigned char>(parameters[0]))) {
+  // Private sequences (SGR mouse reports, device answers), answers with
+  // intermediates and urxvt mouse reports are no keys, and a cursor position
+  // report is the terminal's answer, whenever it comes. Modifiers after a
+  // ';' are dropped: Ctrl-Up is still Up.
+  if ((!parameters.empty() && !std::isdigit(static_cast<unsigned char>(parameters[0]))) ||
+      HasIntermediate(parameters) || IsUrxvtMouseReport(parameters, final)) {
     return at + 1;
   }
+  if (final == '~' && parameters == kPasteStartNumber) {
+    inPaste_ = true;
+    Emit(0, 0);  // the PC had no paste: a key press that names no key
+    return at + 1;
+  }
+  // The end of a paste whose start was not seen (thrown away with the input).
+  if (final == '~' && parameters == kPasteEndNumber) return at + 1;
   if (IsCursorReport(parameters, final)) {
     ++cursorReports_;
     return at + 1;
@@ -221,6 +315,29 @@ std::size_t KeyDecoder::DecodeControlSequence() {
   // A key this table does not know is still a key press.
   Emit(0, scan);
   return at + 1;
+}
+
+// "ESC [ M" and three values (button, column, row), each 32 more than its
+// number: one byte each, possibly above 127, or, in the UTF-8 extended form,
+// a value above 127 as two bytes of UTF-8. A byte that starts two bytes of
+// UTF-8 and a continuation byte after it are taken for one value; only a
+// terminal of 96 rows and 162 columns can send that pair as two values.
+// A report cut short is dropped as far as it came.
+std::size_t KeyDecoder::DecodeMouseBytes(bool settled) {
+  std::size_t at = 3;
+  for (int value = 0; value < 3; ++value) {
+    if (at == pending_.size()) return settled ? at : kIncomplete;
+    if (!IsTwoByteUtf8Lead(pending_[at])) {
+      ++at;
+    } else if (at + 1 < pending_.size()) {
+      at += IsContinuation(pending_[at + 1]) ? 2 : 1;
+    } else if (settled) {
+      ++at;
+    } else {
+      return kIncomplete;
+    }
+  }
+  return at;
 }
 
 std::size_t KeyDecoder::DecodeSingleShift() {

@@ -83,7 +83,29 @@ const KeyCase kKeyCases[] = {
     {"keypad 5 is one key", "\x1b[E", {{0, 0}}},
     {"an unknown SS3 key is one key", "\x1bOj", {{0, 0}}},
     {"an unknown Linux console key is one key", "\x1b[[Z", {{0, 0}}},
-    {"a mouse report is no key", "\x1b[<0;3;4M", {}},
+    {"an SGR mouse press is no key", "\x1b[<0;3;4M", {}},
+    {"an SGR mouse release is no key", "\x1b[<0;213;104m", {}},
+    {"an X10 mouse report is no key", "\x1b[M !!x", {{'x', 0}}},
+    {"an X10 report with bytes above 127", "\x1b[M`\xff\x80x", {{'x', 0}}},
+    {"a UTF-8 extended mouse report is no key", "\x1b[M \xc4\x80\xc3\xbfx", {{'x', 0}}},
+    {"an X10 report of a wide column before a row byte", "\x1b[M \xc5!x", {{'x', 0}}},
+    {"a urxvt mouse report is no key", "\x1b[32;10;5Mx", {{'x', 0}}},
+    {"two numbers before M are a key", "\x1b[1;5M", {{0, 0}}},
+    {"a mode report is no key", "\x1b[?2004;2$y", {}},
+    {"an answer with an intermediate is no key", "\x1b[4;1$y", {}},
+    {"a sequence too long to be one is Escape and text", "\x1b[" + std::string(33, '1') + "~",
+     [] {
+       std::vector<KeyPress> keys{{27, 0}, {'[', 0}};
+       keys.insert(keys.end(), 33, KeyPress{'1', 0});
+       keys.push_back({'~', 0});
+       return keys;
+     }()},
+    {"the longest parameters of a sequence", "\x1b[" + std::string(31, '0') + "2~", {{0, 82}}},
+    {"a paste is one key", "\x1b[200~ls -l\r\x1b[201~x", {{0, 0}, {'x', 0}}},
+    {"a paste holding Escapes and a false end",
+     "\x1b[200~a\x1b\x1b[20\x1b[201\x1b[A\x1b[201~x",
+     {{0, 0}, {'x', 0}}},
+    {"an end marker without its start is no key", "\x1b[201~x", {{'x', 0}}},
     {"a cursor report is no key", "\x1b[12;40R", {}},
     {"a cursor report between keys", "a\x1b[3;1Rb", {{'a', 0}, {'b', 0}}},
     {"F3 without numbers is still F3", "\x1b[R", {{0, 61}}},
@@ -93,6 +115,120 @@ TEST(KeyDecoding, TerminalSequencesBecomePcKeys) {
   for (const KeyCase& c : kKeyCases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
   }
+}
+
+// Every sequence split at every byte boundary: a gap just under the limit
+// joins the two parts, a gap of the limit takes the first part as it stands.
+TEST(KeyDecoding, AGapUnderTheLimitJoinsASequenceAndAGapOfTheLimitSplitsIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyPress> keys;
+  };
+  const Case cases[] = {
+      {"F5", "\x1b[15~", {{0, 63}}},
+      {"Up as SS3", "\x1bOA", {{0, 72}}},
+      {"an X10 mouse report", "\x1b[M !!", {}},
+      {"a UTF-8 extended mouse report", "\x1b[M \xc4\x80!", {}},
+      {"an SGR mouse report", "\x1b[<0;3;4M", {}},
+      {"a urxvt mouse report", "\x1b[32;10;5M", {}},
+      {"a cursor report", "\x1b[12;40R", {}},
+      {"a paste", "\x1b[200~ab\x1b[201~", {{0, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + ", cut after byte " + std::to_string(cut));
+      const std::string_view bytes(c.bytes);
+      KeyDecoder joined;
+      joined.Feed(bytes.substr(0, cut), 1000);
+      joined.Feed(bytes.substr(cut), 1000 + kSequenceGapMilliseconds - 1);
+      EXPECT_EQ(DecodeAll(joined), c.keys);
+      EXPECT_FALSE(joined.AwaitingMore());
+      EXPECT_FALSE(joined.InPaste());
+      KeyDecoder split;
+      split.Feed(bytes.substr(0, cut), 1000);
+      split.Feed(bytes.substr(cut), 1000 + kSequenceGapMilliseconds);
+      split.Settle();
+      // Once the start marker is whole, a paste waits for its end marker
+      // however slow the link.
+      if (c.keys == std::vector<KeyPress>{{0, 0}} && cut >= 6) continue;
+      EXPECT_NE(DecodeAll(split), c.keys);
+    }
+  }
+  // What the first part of a split F5 becomes: Escape, then the rest typed.
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 0);
+  decoder.Feed("[15~", kSequenceGapMilliseconds);
+  EXPECT_EQ(DecodeAll(decoder),
+            (std::vector<KeyPress>{{27, 0}, {'[', 0}, {'1', 0}, {'5', 0}, {'~', 0}}));
+}
+
+TEST(KeyDecoding, ALoneEscapeIsTheKeyOnceTheLimitHasPassed) {
+  EXPECT_GE(kSequenceGapMilliseconds, 250u);  // what a slow link needs
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 2000);
+  EXPECT_EQ(decoder.SequenceDeadline(), 2000 + kSequenceGapMilliseconds);
+  decoder.Expire(2000 + kSequenceGapMilliseconds - 1);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Expire(2000 + kSequenceGapMilliseconds);
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{27, 0}}));
+  EXPECT_EQ(decoder.SequenceDeadline(), std::nullopt);
+}
+
+// A paste is one key press as its start marker arrives; the rest is
+// swallowed up to the end marker, in pieces of any size, and is never handed
+// back for the shell.
+TEST(KeyDecoding, APasteLongerThanAnyBufferIsOneKeyAndNoneOfItIsHandedBack) {
+  KeyDecoder decoder;
+  decoder.Feed("a\x1b[200~", 0);
+  EXPECT_TRUE(decoder.InPaste());
+  const std::string chunk(4096, 'y');
+  for (int i = 0; i < 256; ++i) decoder.Feed(chunk, 1 + i);
+  decoder.Feed("\r\x1b[201", 300);
+  EXPECT_TRUE(decoder.InPaste());
+  decoder.Feed("~b", 301);
+  EXPECT_FALSE(decoder.InPaste());
+  EXPECT_EQ(decoder.Next(), (KeyPress{'a', 0}));
+  // The paste's key, not taken, leaves nothing to hand back; "b" came after it.
+  EXPECT_EQ(decoder.TakeUnread(), "b");
+}
+
+TEST(KeyDecoding, APasteCutByTheEndLeavesNothingToHandBack) {
+  KeyDecoder decoder;
+  decoder.Feed("ab\x1b[200~yyy\x1b[20", 0);
+  EXPECT_EQ(decoder.Next(), (KeyPress{'a', 0}));
+  decoder.Settle();
+  EXPECT_TRUE(decoder.InPaste());
+  EXPECT_EQ(decoder.TakeUnread(), "b");
+  // Thrown away with the input, the paste still swallows its own rest.
+  decoder.Clear();
+  decoder.Feed("yy\x1b[201~c", 10);
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{'c', 0}}));
+}
+
+TEST(KeyDecoding, APasteWithoutItsEndMarkerEndsWhenItGoesSilent) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~yyy", 100);
+  EXPECT_EQ(decoder.PasteDeadline(), 100 + kPasteSilenceMilliseconds);
+  decoder.Expire(100 + kPasteSilenceMilliseconds - 1);
+  EXPECT_TRUE(decoder.InPaste());
+  decoder.Feed("y", 100 + kPasteSilenceMilliseconds - 1);  // a byte starts the silence again
+  decoder.Expire(100 + kPasteSilenceMilliseconds);
+  EXPECT_TRUE(decoder.InPaste());
+  decoder.Expire(99 + 2 * kPasteSilenceMilliseconds);
+  EXPECT_FALSE(decoder.InPaste());
+  EXPECT_EQ(decoder.PasteDeadline(), std::nullopt);
+  decoder.Feed("x", 99 + 2 * kPasteSilenceMilliseconds);
+  EXPECT_EQ(DecodeAll(decoder), (std::vector<KeyPress>{{0, 0}, {'x', 0}}));
+}
+
+TEST(KeyDecoding, AMouseReportCutShortIsDroppedAsFarAsItCame) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[M !", 0);
+  decoder.Settle();
+  EXPECT_FALSE(decoder.AwaitingMore());
+  EXPECT_EQ(decoder.Next(), std::nullopt);
+  EXPECT_EQ(decoder.TakeUnread(), "");
 }
 
 TEST(KeyDecoding, SequenceSplitAcrossReadsWaitsForItsEnd) {

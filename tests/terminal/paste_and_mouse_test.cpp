@@ -1,0 +1,278 @@
+// What the terminal sends besides keys never leaks to the shell: a paste is
+// one key press taken whole, a sequence split over a slow link is one key,
+// and mouse reports are no keys; bracketed paste is on only while the
+// program waits for keys. The real program on a pseudo-terminal of the
+// test's own and in tmux.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "program_in_terminal.h"
+#include "pty_session.h"
+#include "tmux_session.h"
+
+namespace tolvar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCursorQuestion = "\x1b[6n";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+// Lines that, reaching the shell, would leave a file behind.
+std::string LeakingText(std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += "touch leaked.flg\r";
+  return text;
+}
+
+class PasteAndMouseOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tolvar-paste-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
+  bool Exists(const std::string& name) { return fs::exists(fs::path(dir_) / name); }
+
+  // The program waiting in the test's directory, then its exit status and,
+  // in hex, whatever it left in the terminal's input for the next reader.
+  std::string Command(const std::string& tail) {
+    return "cd " + ShellQuoted(dir_) + " && \"$t\" " + tail +
+           "; echo \"exit=$?\"; stty -icanon -echo min 0 time 5;"
+           " echo \"left=[$(dd bs=256 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n')]\"";
+  }
+
+  // In pieces, reading what the program writes meanwhile, so that neither
+  // side waits on a full queue of the other.
+  static void SendReading(PtySession& pty, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t piece = std::min<std::size_t>(bytes.size(), 256);
+      pty.Send(bytes.substr(0, piece));
+      bytes.remove_prefix(piece);
+      pty.ReadFor(2ms);
+    }
+  }
+
+  static void StartWaiting(PtySession& pty) {
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[5;1R");
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.ReadFor(300ms);
+  }
+
+  static std::string Between(const std::string& text, std::string_view open,
+                             std::string_view close) {
+    const std::size_t start = text.find(open);
+    if (start == std::string::npos) return "(none)";
+    const std::size_t end = text.find(close, start + open.size());
+    return text.substr(start + open.size(), end - start - open.size());
+  }
+
+  static void ExpectEnded(PtySession& pty, int level, const char* left) {
+    ASSERT_TRUE(pty.ReadUntil("left=[", 15s)) << pty.Output();
+    pty.WaitForExit();
+    EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), std::to_string(level));
+    EXPECT_EQ(Between(pty.Output(), "left=[", "]"), left);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell) {
+  struct Case {
+    const char* name;
+    std::string first;                // sent at once
+    std::chrono::milliseconds later;  // then, after this, the rest
+    std::string rest;
+    const char* left;  // in hex
+  };
+  const std::string paste = LeakingText(10'000);
+  const Case cases[] = {
+      {"a 10 KB paste", "\x1b[200~" + paste + "\x1b[201~", 0ms, "", ""},
+      {"with an Escape and a false end inside", "\x1b[200~a\x1b\x1b[201" + paste + "\x1b[201~", 0ms,
+       "", ""},
+      // The key ends the wait at once; the end takes the rest of the paste,
+      // and what is typed after it is the shell's.
+      {"still arriving as the program ends", "\x1b[200~" + paste.substr(0, 5000), 400ms,
+       paste.substr(5000) + "\x1b[201~z", "7a"},
+      // Its silence ends it: the program ends, and nothing is left.
+      {"whose end never comes", "\x1b[200~" + paste.substr(0, 3000), 0ms, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession pty(Command("/F:NEVER.TXT /D:1"));
+    StartWaiting(pty);
+    SendReading(pty, c.first);
+    if (!c.rest.empty()) {
+      pty.ReadFor(c.later);
+      SendReading(pty, c.rest);
+    }
+    ExpectEnded(pty, 1, c.left);
+    pty.ReadFor(300ms);
+    EXPECT_FALSE(Exists("leaked.flg"));
+  }
+}
+
+TEST_F(PasteAndMouseOnPty, AFunctionKeySplitByAGapOfASlowLinkIsOneKey) {
+  for (const auto& [first, rest] : {std::pair{"\x1b", "[15~"}, std::pair{"\x1b[1", "5~"}}) {
+    SCOPED_TRACE(first);
+    PtySession pty(Command("/F:NEVER.TXT /D:1"));
+    StartWaiting(pty);
+    pty.Send(first);
+    pty.ReadFor(100ms);
+    pty.Send(rest);
+    ExpectEnded(pty, 1, "");
+  }
+  // A lone Escape is still the key.
+  PtySession pty(Command("/F:NEVER.TXT /D:1"));
+  StartWaiting(pty);
+  pty.Send("\x1b");
+  ExpectEnded(pty, 1, "");
+}
+
+TEST_F(PasteAndMouseOnPty, MouseReportsOfEveryFormAreNoKeysAndNeverReachTheShell) {
+  const std::string reports[] = {
+      "\x1b[M !!",                 // X10 and normal
+      "\x1b[M`\xff\xa0",           // ... with bytes above 127
+      "\x1b[M#\xc4\x80\xc3\xbf",   // UTF-8 extended
+      "\x1b[<0;3;4M\x1b[<0;3;4m",  // SGR, press and release
+      "\x1b[32;10;5M",             // urxvt
+  };
+  PtySession pty(Command("/F:HERE.TXT /D:1"));
+  StartWaiting(pty);
+  for (const std::string& report : reports) {
+    pty.Send(report);
+    pty.ReadFor(200ms);
+  }
+  pty.ReadFor(1200ms);
+  EXPECT_EQ(pty.Output().find("exit="), std::string::npos) << "a report ended the wait";
+  Touch("HERE.TXT");
+  ExpectEnded(pty, 3, "");
+}
+
+// On while the program waits for keys and off at every way out: the end,
+// an error stop, a signal; off while it waits when the terminal's keys are
+// not the program's input.
+TEST_F(PasteAndMouseOnPty, BracketedPasteIsOnWhileWaitingAndOffAtEveryWayOut) {
+  const auto lastOnIsFollowedByOff = [](const std::string& output) {
+    const std::size_t on = output.rfind(kPasteOn);
+    return on != std::string::npos && output.find(kPasteOff, on) != std::string::npos;
+  };
+  {
+    PtySession pty("exec \"$t\"");
+    EXPECT_EQ(pty.WaitForExit(), 0);
+    EXPECT_TRUE(lastOnIsFollowedByOff(pty.Output())) << pty.Output();
+  }
+  {
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:99999");
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[1;1R");
+    ASSERT_TRUE(pty.ReadUntil("return to system")) << pty.Output();
+    pty.ReadFor(1500ms);  // a key typed before the prompt does not answer it
+    pty.Send("x");
+    EXPECT_EQ(pty.WaitForExit(), 255);
+    EXPECT_TRUE(lastOnIsFollowedByOff(pty.Output())) << pty.Output();
+  }
+  {
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:1");
+    StartWaiting(pty);
+    kill(pty.Pid(), SIGTERM);
+    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+    EXPECT_TRUE(lastOnIsFollowedByOff(pty.Output())) << pty.Output();
+  }
+  {
+    PtySession pty("exec \"$t\" < /dev/null");
+    EXPECT_EQ(pty.WaitForExit(), 0);
+    // Taken before standard input is known, set right at once.
+    const std::size_t question = pty.Output().find(kCursorQuestion);
+    EXPECT_LT(pty.Output().rfind(kPasteOff, question), question) << pty.Output();
+    EXPECT_EQ(pty.Output().rfind(kPasteOn, question), pty.Output().rfind(kPasteOn));
+  }
+}
+
+// In a real terminal: tmux pastes with its markers only when the program
+// has asked for them, so this also shows the program asks.
+class PasteInTmux : public ProgramInTerminal {
+ protected:
+  void Paste(const std::string& text) {
+    const std::string file = dir_ + "/paste.txt";
+    std::ofstream(file) << text;
+    const std::string tmux = "tmux -L " + ShellQuoted(tmux_.SocketName()) + " -f /dev/null ";
+    ASSERT_EQ(std::system(
+                  (tmux + "load-buffer " + ShellQuoted(file) + " && " + tmux + "paste-buffer -p -d")
+                      .c_str()),
+              0);
+  }
+};
+
+TEST_F(PasteInTmux, APasteWhileWaitingEndsItWithLevelOneAndNothingRunsInTheShell) {
+  tmux_.Run("$t /F:NEVER.TXT /D:1; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  Paste(LeakingText(10'000));
+  ASSERT_TRUE(tmux_.WaitForText("exit=1", 15s)) << tmux_.Screen();
+  // The shell's line stays empty: pressing Enter runs nothing.
+  std::this_thread::sleep_for(500ms);
+  tmux_.Run("echo \"after=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("after=0")) << tmux_.Screen();
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "leaked.flg")) << tmux_.Screen();
+  EXPECT_EQ(tmux_.Screen().find("touch"), std::string::npos) << tmux_.Screen();
+}
+
+TEST_F(PasteInTmux, ASplitKeyAndMouseReportsInARealTerminal) {
+  tmux_.Run("$t /F:HERE.TXT /D:1; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  tmux_.SendBytes("\x1b[M !!\x1b[<0;3;4M\x1b[32;10;5M");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(tmux_.Screen().find("exit=1"), std::string::npos) << tmux_.Screen();
+  Touch("HERE.TXT");
+  ASSERT_TRUE(tmux_.WaitForText("exit=3", 15s)) << tmux_.Screen();
+
+  ClearScreen();
+  tmux_.Run("$t /F:NEVER.TXT /D:1; echo \"exit=$?\"");
+  WaitUntilWaiting();
+  tmux_.SendBytes("\x1b[1");
+  std::this_thread::sleep_for(100ms);
+  tmux_.SendBytes("5~");
+  ASSERT_TRUE(tmux_.WaitForText("exit=1", 15s)) << tmux_.Screen();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(tmux_.Screen().find("5~"), std::string::npos) << tmux_.Screen();
+}
+
+// Stopped, the program gives the shell its terminal with pastes unmarked, so
+// a paste at the shell's prompt is plain text; continued, it marks them again.
+TEST_F(PasteInTmux, AStoppedProgramLeavesPastesUnmarkedAndMarksThemAgainWhenContinued) {
+  tmux_.Run("sh -c 'echo $$ >pid; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:30");
+  for (int i = 0; i < 250 && Read("pid").empty(); ++i) std::this_thread::sleep_for(20ms);
+  WaitUntilWaiting();
+  std::this_thread::sleep_for(300ms);
+  const int pid = std::atoi(Read("pid").c_str());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  ClearScreen();
+  Paste("echo pasted\"\"-plain\n");
+  EXPECT_TRUE(tmux_.WaitForText("pasted-plain")) << tmux_.Screen();
+  EXPECT_EQ(tmux_.Screen().find("200~"), std::string::npos) << tmux_.Screen();
+  ClearScreen();
+  tmux_.Run("fg; echo \"fg-exit=$?\"");
+  WaitUntilWaiting();
+  std::this_thread::sleep_for(300ms);
+  Paste(LeakingText(2'000));
+  ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 15s)) << tmux_.Screen();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "leaked.flg")) << tmux_.Screen();
+}
+
+}  // namespace
+}  // namespace tolvar::testing
