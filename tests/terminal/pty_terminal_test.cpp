@@ -236,3 +236,110 @@ TEST_F(ProgramOnPty, ADumbTerminalStillGivesKeys) {
 
 }  // namespace
 }  // namespace tolvar::testing
+
+namespace tolvar::testing {
+namespace {
+
+int RowHolding(const std::vector<std::string>& rows, std::string_view text) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int CountOf(const std::vector<std::string>& rows, std::string_view text) {
+  int count = 0;
+  for (const std::string& row : rows) count += row.find(text) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+// Stopped (SIGSTOP, so the program has no say), the "shell" writes lines
+// into the terminal's picture, the program is continued and told where the
+// cursor is now: its window shows once, under those lines.
+TEST_F(ProgramOnPty, ContinuedItPlacesTheWindowBelowWhatTheShellWrote) {
+  struct Case {
+    const char* name;
+    int rows;
+    int shellLines;  // written below the stopped window, scrolling when they must
+    int titleRow;    // where the continued window's top frame shows
+    int lastLineRow;  // where the shell's last line shows
+  };
+  const Case cases[] = {
+      // The cursor ends on the last row: the view scrolls until it is on row 6.
+      {"a scrolled screen", 25, 30, 7, 5},
+      // Two lines below the window: the cursor on row 21, 15 lines of scroll.
+      {"two lines", 25, 2, 7, 5},
+      // Room below on a tall terminal: nothing scrolls, the screen moves down.
+      {"a tall terminal", 50, 2, 22, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30", {}, c.rows);
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[1;1R");
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.ReadFor(300ms);
+    kill(pty.Pid(), SIGSTOP);
+    pty.ReadFor(200ms);
+    // What the shell writes while the program is stopped, at the row below
+    // the window where a stop leaves the cursor.
+    std::string shell = "\x1b[19;1H";
+    for (int line = 1; line <= c.shellLines; ++line) {
+      shell += "shell-line-" + std::to_string(line) + "\r\n";
+    }
+    const std::string stopped = pty.Output() + shell;
+    const PyteScreen beforeContinue = RenderWithPyte(stopped, true, c.rows);
+    ASSERT_EQ(beforeContinue.rows.size(), static_cast<std::size_t>(c.rows)) << "pyte did not run";
+    const std::size_t continuedAt = pty.Output().size();
+    kill(pty.Pid(), SIGCONT);
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion)) << "the cursor is not asked for again";
+    pty.Send("\x1b[" + std::to_string(beforeContinue.cursorRow) + ";1R");
+    ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+    pty.ReadFor(500ms);
+    kill(pty.Pid(), SIGTERM);
+    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+    const PyteScreen screen =
+        RenderWithPyte(stopped + pty.Output().substr(continuedAt), true, c.rows);
+    ASSERT_EQ(screen.rows.size(), static_cast<std::size_t>(c.rows));
+    const std::string lastLine = "shell-line-" + std::to_string(c.shellLines);
+    EXPECT_EQ(RowHolding(screen.rows, lastLine), c.lastLineRow);
+    // The lowest title is the continued window's; on 25 rows the stopped
+    // one has scrolled away.
+    int lowestTitle = 0;
+    for (int row = 1; row <= c.rows; ++row) {
+      if (screen.rows[row - 1].find("Tolvar 1.0") != std::string::npos) lowestTitle = row;
+    }
+    EXPECT_EQ(lowestTitle, c.titleRow);
+    if (c.rows == 25) EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+    EXPECT_EQ(Columns(screen.rows[c.titleRow + 3], 22, 56), "Testing every 30 seconds for file -");
+    // Ended by a signal, the cursor is left below the continued window.
+    EXPECT_EQ(screen.cursorRow, c.titleRow + 12);
+  }
+}
+
+// A continue's question unanswered: the shell's prompt is taken to be on
+// the last row, so the window still shows below what the shell wrote.
+TEST_F(ProgramOnPty, ContinuedWithNoAnswerTheWindowGoesBelowTheLastRow) {
+  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  pty.Send("\x1b[1;1R");
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGSTOP);
+  pty.ReadFor(200ms);
+  const std::string stopped = pty.Output() + "\x1b[25;1Hshell-prompt";
+  const std::size_t continuedAt = pty.Output().size();
+  kill(pty.Pid(), SIGCONT);
+  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
+  EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), 7);
+  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+}
+
+}  // namespace
+}  // namespace tolvar::testing
