@@ -170,6 +170,34 @@ TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgai
   }
 }
 
+// The shell scrolls the stopped window away; continued, the program shows
+// one window below the shell's last lines, and ends below it.
+TEST_F(SignalledProgram, ContinuedOnAScrolledScreenItShowsOneWindowBelowTheShellsLines) {
+  tmux_.Run(WithPidFile("pid", "/F:NEVER.TXT /D:30"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  tmux_.Run("seq 1 40 | sed 's/^/line-/'; fg; echo \"fg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("line-40")) << tmux_.Screen();
+  ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
+  std::this_thread::sleep_for(700ms);
+  std::vector<std::string> rows = tmux_.Rows();
+  int titles = 0;
+  for (const std::string& row : rows) titles += row.find("Tolvar 1.0") != std::string::npos;
+  EXPECT_EQ(titles, 1) << tmux_.Screen();
+  EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 7) << tmux_.Screen();
+  // The shell's lines stay above the window, none covered.
+  EXPECT_GE(RowOf(rows, "line-40"), 1) << tmux_.Screen();
+  EXPECT_LT(RowOf(rows, "line-40"), 7) << tmux_.Screen();
+  tmux_.Press("C-c");
+  ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+  rows = tmux_.Rows();
+  // The end's row: the screen's row 18, the shadow's, below the frame.
+  EXPECT_EQ(RowOf(rows, "fg-exit=1"), 18) << tmux_.Screen();
+  EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 7) << tmux_.Screen();
+}
+
 TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
   for (const char* shell : {"sh", "bash --norc --noprofile"}) {
     SCOPED_TRACE(shell);
