@@ -67,6 +67,8 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
   const Case cases[] = {
       {"an empty tail", "", "ab", 500ms, nullptr, 0, "6162"},
       {"found at once, answer after the end", "/F:here.txt", "", 1500ms, nullptr, 3, ""},
+      // A slow link: the end waits for it longer than the start does.
+      {"found at once, answer 3.5 s late", "/F:here.txt", "", 3500ms, nullptr, 3, ""},
       {"during the wait", "/F:later.txt /D:1", "", 500ms, "later.txt", 3, ""},
   };
   for (const Case& c : cases) {
@@ -88,11 +90,37 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
   }
 }
 
+// The start goes on after a moment; the end of a run shorter than the late
+// answer's wait waits for it until five seconds after the question.
 TEST_F(ProgramOnPty, ATerminalThatNeverAnswersCostsOnlyAMoment) {
+  using Clock = std::chrono::steady_clock;
   PtySession pty(Command(""));
-  ASSERT_TRUE(pty.ReadUntil("left=[", 10s)) << pty.Output();
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  const Clock::time_point asked = Clock::now();
+  const std::size_t askedAt = pty.Output().find(kCursorQuestion) + kCursorQuestion.size();
+  while (pty.Output().size() == askedAt) pty.ReadFor(10ms);
+  const Clock::duration start = Clock::now() - asked;
+  EXPECT_GE(start, 150ms);
+  EXPECT_LT(start, 1500ms);
+  ASSERT_TRUE(pty.ReadUntil("left=[", 20s)) << pty.Output();
+  EXPECT_GE(Clock::now() - asked, 4800ms);
   EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "0");
   EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
+}
+
+// A terminal of 120 rows answers with three-digit numbers: the screen is the
+// 25 rows ending at the cursor's row 110, the window's top on row 92.
+TEST_F(ProgramOnPty, AReportWithThreeDigitsPlacesTheScreenOnATallTerminal) {
+  PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {}, 120);
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  pty.Send("\x1b[110;1R");
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  const PyteScreen screen = RenderWithPyte(pty.Output(), true, 120);
+  ASSERT_EQ(screen.rows.size(), 120u) << "pyte did not run";
+  EXPECT_EQ(Columns(screen.rows[91], 8, 21), "╔═╡Tolvar 1.0╞");
 }
 
 TEST_F(ProgramOnPty, AKeyBeyondAsciiIsTakenWholeAndNoHalfOfItReachesTheShell) {
@@ -314,6 +342,52 @@ TEST_F(ProgramOnPty, ContinuedItPlacesTheWindowBelowWhatTheShellWrote) {
     EXPECT_EQ(Columns(screen.rows[c.titleRow + 3], 22, 56), "Testing every 30 seconds for file -");
     // Ended by a signal, the cursor is left below the continued window.
     EXPECT_EQ(screen.cursorRow, c.titleRow + 12);
+  }
+}
+
+// The error stop's prompt throws away keys typed before it: one typed
+// before the cursor answer (kept by the program) or after it (still in the
+// terminal's queue) does not answer it; a key pressed later does.
+TEST_F(ProgramOnPty, AKeyTypedBeforeTheErrorPromptDoesNotAnswerIt) {
+  for (const bool beforeTheAnswer : {true, false}) {
+    SCOPED_TRACE(beforeTheAnswer ? "typed before the answer" : "typed after the answer");
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:99999");
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    if (beforeTheAnswer) pty.Send("x");
+    pty.Send("\x1b[1;1R");
+    if (!beforeTheAnswer) pty.Send("x");
+    // The prompt's cells keep the colours they land on, so its text comes in pieces.
+    ASSERT_TRUE(pty.ReadUntil("to return to system")) << pty.Output();
+    pty.ReadFor(1000ms);
+    EXPECT_FALSE(pty.WaitForExit(200ms)) << "an early key answered the prompt";
+    pty.Send("y");
+    EXPECT_EQ(pty.WaitForExit(), 255);
+  }
+}
+
+// Ended by a signal, the cursor goes to the row below the window (its
+// shadow is on row 18): on a terminal of 19 rows that is the last row and
+// nothing scrolls; on one of 18 the view scrolls up a line to make it.
+TEST_F(ProgramOnPty, AfterASignalTheCursorIsBelowTheWindowScrollingOnlyWhenThereIsNoRow) {
+  struct Case {
+    int rows;
+    int titleRow;
+    int cursorRow;
+  };
+  for (const Case& c : {Case{19, 7, 19}, Case{18, 6, 18}}) {
+    SCOPED_TRACE(c.rows);
+    PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {}, c.rows);
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[1;1R");
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.ReadFor(300ms);
+    kill(pty.Pid(), SIGTERM);
+    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+    const PyteScreen screen = RenderWithPyte(pty.Output(), true, c.rows);
+    ASSERT_EQ(screen.rows.size(), static_cast<std::size_t>(c.rows)) << "pyte did not run";
+    EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), c.titleRow);
+    EXPECT_EQ(screen.cursorRow, c.cursorRow);
+    EXPECT_EQ(screen.cursorColumn, 1);
   }
 }
 
