@@ -391,6 +391,35 @@ TEST_F(ProgramOnPty, AfterASignalTheCursorIsBelowTheWindowScrollingOnlyWhenThere
   }
 }
 
+// The start's question went unanswered; its late answer comes after the
+// continue's question, first: the terminal answers in order, so the second
+// answer is where the cursor is now.
+TEST_F(ProgramOnPty, ContinuedTheStartsLateAnswerIsNotTakenForTheContinuesAnswer) {
+  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGSTOP);
+  pty.ReadFor(200ms);
+  const std::string stopped = pty.Output() + "\x1b[25;1Hshell-prompt";
+  const std::size_t continuedAt = pty.Output().size();
+  kill(pty.Pid(), SIGCONT);
+  for (int i = 0; i < 500 && pty.Output().find(kCursorQuestion, continuedAt) == std::string::npos;
+       ++i) {
+    pty.ReadFor(10ms);
+  }
+  ASSERT_NE(pty.Output().find(kCursorQuestion, continuedAt), std::string::npos);
+  pty.Send("\x1b[3;1R\x1b[25;1R");
+  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
+  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+}
+
 // A continue's question unanswered: the shell's prompt is taken to be on
 // the last row, so the window still shows below what the shell wrote.
 TEST_F(ProgramOnPty, ContinuedWithNoAnswerTheWindowGoesBelowTheLastRow) {

@@ -123,17 +123,16 @@ std::optional<CursorPosition> HostTerminal::AskCursorPosition(int reportsDropped
   arrived.swap(kept_);
   std::optional<CursorPosition> position;
   while (!position && !hungUp_) {
-    while (!position) {
-      const std::optional<CursorPosition> answer = TakeCursorReport(arrived);
-      if (!answer) break;
+    if (const std::optional<CursorPosition> answer = TakeCursorReport(arrived)) {
       ++answersTaken_;
       if (earlier > 0) {
         --earlier;
       } else {
         position = answer;
       }
+    } else if (!AwaitByte(deadline, arrived)) {
+      break;
     }
-    if (!position && !AwaitByte(deadline, arrived)) break;
   }
   kept_ = std::move(arrived);
   return position;
