@@ -40,6 +40,7 @@ std::string Trimmed(std::string row) {
 
 class SignalledProgram : public ProgramInTerminal {
  protected:
+  using ProgramInTerminal::ProgramInTerminal;
   // The process id the program's shell wrote, once the program is waiting.
   int AwaitPid(const std::string& pidFile) {
     for (int i = 0; i < 250 && Read(pidFile).empty(); ++i) std::this_thread::sleep_for(20ms);
@@ -247,6 +248,26 @@ TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWind
     // The window's shadow is on row 18.
     EXPECT_EQ(RowOf(tmux_.Rows(), told), 19) << c.name << "\n" << tmux_.Screen();
   }
+}
+
+// A terminal of 19 rows: the window's shadow on its second-to-last row.
+class SignalledOnAShortTerminal : public SignalledProgram {
+ protected:
+  SignalledOnAShortTerminal() : SignalledProgram(TmuxSession::Options{.rows = 19}) {}
+};
+
+TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls) {
+  tmux_.Run("clear; checked " + WithPidFile("pid", "/F:NEVER.TXT /D:1"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const std::string told = "tty=same exit=" + std::to_string(128 + SIGTERM);
+  ASSERT_TRUE(tmux_.WaitForText(told)) << tmux_.Screen();
+  const std::vector<std::string> rows = tmux_.Rows();
+  // Told on the last row, then the shell's next prompt scrolled the view
+  // once; a scroll of the program's own would have put the title on row 5.
+  EXPECT_EQ(RowOf(rows, told), 18) << tmux_.Screen();
+  EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 6) << tmux_.Screen();
 }
 
 TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsItsCommand) {
