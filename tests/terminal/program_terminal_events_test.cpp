@@ -270,6 +270,39 @@ TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls
   EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 6) << tmux_.Screen();
 }
 
+// A terminal of 120 rows: its cursor reports have three-digit rows.
+class ProgramOnATallTerminal : public SignalledProgram {
+ protected:
+  ProgramOnATallTerminal() : SignalledProgram(TmuxSession::Options{.rows = 120}) {}
+};
+
+TEST_F(ProgramOnATallTerminal, TheWindowIsNearAPromptBeyondRow99AndGoesBelowTheShellAfterAStop) {
+  // The prompt on row 110: the screen is rows 86 to 110, its row 7 is row 92.
+  tmux_.Run("clear; printf '\\033[110;1H'; " + WithPidFile("pid", "/F:NEVER.TXT /D:30"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(RowOf(tmux_.Rows(), "Tolvar 1.0"), 92) << tmux_.Screen();
+  // Stopped, the shell writes below the window, down to row 109 or so;
+  // continued, the screen's rows would reach below the terminal, so the
+  // view scrolls until they end on its last row.
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  tmux_.Run("echo shell-wrote; fg; echo \"fg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("shell-wrote")) << tmux_.Screen();
+  std::this_thread::sleep_for(1000ms);
+  const std::vector<std::string> rows = tmux_.Rows();
+  int title = 0;  // the lowest: the stopped window's stays above, as the terminal keeps it
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+    if (rows[row - 1].find("Tolvar 1.0") != std::string::npos) title = row;
+  }
+  EXPECT_EQ(title, 120 - 25 + 7) << tmux_.Screen();
+  EXPECT_LT(RowOf(rows, "shell-wrote"), title) << tmux_.Screen();
+  EXPECT_EQ(Columns(rows[title + 3], 22, 56), "Testing every 30 seconds for file -")
+      << tmux_.Screen();
+  tmux_.Press("C-c");
+  EXPECT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+}
+
 TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsItsCommand) {
   tmux_.Run("$t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo started");
   ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
