@@ -1,6 +1,7 @@
 // The real program on a pseudo-terminal of the test's own: a cursor report
 // that comes late or never, a locale that is not UTF-8, a terminal that
-// cannot address the cursor, and the screen as a second terminal emulator
+// cannot address the cursor, a stop and continue with the terminal's
+// picture changed meanwhile, and the screen as a second terminal emulator
 // (python3-pyte) shows it.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -262,12 +263,6 @@ TEST_F(ProgramOnPty, ADumbTerminalStillGivesKeys) {
   }
 }
 
-}  // namespace
-}  // namespace tolvar::testing
-
-namespace tolvar::testing {
-namespace {
-
 int RowHolding(const std::vector<std::string>& rows, std::string_view text) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
@@ -288,8 +283,8 @@ TEST_F(ProgramOnPty, ContinuedItPlacesTheWindowBelowWhatTheShellWrote) {
   struct Case {
     const char* name;
     int rows;
-    int shellLines;  // written below the stopped window, scrolling when they must
-    int titleRow;    // where the continued window's top frame shows
+    int shellLines;   // written below the stopped window, scrolling when they must
+    int titleRow;     // where the continued window's top frame shows
     int lastLineRow;  // where the shell's last line shows
   };
   const Case cases[] = {

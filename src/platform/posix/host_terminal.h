@@ -104,8 +104,8 @@ class HostTerminal {
   bool canPaint_ = true;
   bool startedAway_ = false;  // started in the background, never yet in use
   std::string kept_;
-  int questions_ = 0;      // cursor questions asked
-  int answersTaken_ = 0;   // of their answers, those taken here
+  int questions_ = 0;     // cursor questions asked
+  int answersTaken_ = 0;  // of their answers, those taken here
   std::uint64_t lastAskedAt_ = 0;
 };
 

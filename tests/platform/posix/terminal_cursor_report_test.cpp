@@ -19,8 +19,7 @@ const ReportCase kReportCases[] = {
     {"half an answer is none", "\x1b[12;", std::nullopt, "\x1b[12;"},
     {"no column is no answer", "\x1b[12R", std::nullopt, "\x1b[12R"},
     {"row 0 is no answer", "\x1b[0;1R", std::nullopt, "\x1b[0;1R"},
-    {"three digits: a terminal of 100 rows or more", "\x1b[120;250R", CursorPosition{120, 250},
-     ""},
+    {"three digits: a terminal of 100 rows or more", "\x1b[120;250R", CursorPosition{120, 250}, ""},
     {"five digits are a number", "\x1b[12345;1R", CursorPosition{12345, 1}, ""},
     {"six are none", "\x1b[123456;1R", std::nullopt, "\x1b[123456;1R"},
 };
