@@ -333,7 +333,9 @@ TEST_F(ProgramOnPty, ContinuedItPlacesTheWindowBelowWhatTheShellWrote) {
       if (screen.rows[row - 1].find("Tolvar 1.0") != std::string::npos) lowestTitle = row;
     }
     EXPECT_EQ(lowestTitle, c.titleRow);
-    if (c.rows == 25) EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+    if (c.rows == 25) {
+      EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+    }
     EXPECT_EQ(Columns(screen.rows[c.titleRow + 3], 22, 56), "Testing every 30 seconds for file -");
     // Ended by a signal, the cursor is left below the continued window.
     EXPECT_EQ(screen.cursorRow, c.titleRow + 12);
