@@ -40,6 +40,7 @@ std::string Trimmed(std::string row) {
 
 class SignalledProgram : public ProgramInTerminal {
  protected:
+  using ProgramInTerminal::ProgramInTerminal;
   // The process id the program's shell wrote, once the program is waiting.
   int AwaitPid(const std::string& pidFile) {
     for (int i = 0; i < 250 && Read(pidFile).empty(); ++i) std::this_thread::sleep_for(20ms);
@@ -170,6 +171,34 @@ TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgai
   }
 }
 
+// The shell scrolls the stopped window away; continued, the program shows
+// one window below the shell's last lines, and ends below it.
+TEST_F(SignalledProgram, ContinuedOnAScrolledScreenItShowsOneWindowBelowTheShellsLines) {
+  tmux_.Run(WithPidFile("pid", "/F:NEVER.TXT /D:30"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  tmux_.Run("seq 1 40 | sed 's/^/line-/'; fg; echo \"fg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("line-40")) << tmux_.Screen();
+  ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
+  std::this_thread::sleep_for(700ms);
+  std::vector<std::string> rows = tmux_.Rows();
+  int titles = 0;
+  for (const std::string& row : rows) titles += row.find("Tolvar 1.0") != std::string::npos;
+  EXPECT_EQ(titles, 1) << tmux_.Screen();
+  EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 7) << tmux_.Screen();
+  // The shell's lines stay above the window, none covered.
+  EXPECT_GE(RowOf(rows, "line-40"), 1) << tmux_.Screen();
+  EXPECT_LT(RowOf(rows, "line-40"), 7) << tmux_.Screen();
+  tmux_.Press("C-c");
+  ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
+  rows = tmux_.Rows();
+  // The end's row: the screen's row 18, the shadow's, below the frame.
+  EXPECT_EQ(RowOf(rows, "fg-exit=1"), 18) << tmux_.Screen();
+  EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 7) << tmux_.Screen();
+}
+
 TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
   for (const char* shell : {"sh", "bash --norc --noprofile"}) {
     SCOPED_TRACE(shell);
@@ -219,6 +248,59 @@ TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWind
     // The window's shadow is on row 18.
     EXPECT_EQ(RowOf(tmux_.Rows(), told), 19) << c.name << "\n" << tmux_.Screen();
   }
+}
+
+// A terminal of 19 rows: the window's shadow on its second-to-last row.
+class SignalledOnAShortTerminal : public SignalledProgram {
+ protected:
+  SignalledOnAShortTerminal() : SignalledProgram(TmuxSession::Options{.rows = 19}) {}
+};
+
+TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls) {
+  tmux_.Run("clear; checked " + WithPidFile("pid", "/F:NEVER.TXT /D:1"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const std::string told = "tty=same exit=" + std::to_string(128 + SIGTERM);
+  ASSERT_TRUE(tmux_.WaitForText(told)) << tmux_.Screen();
+  const std::vector<std::string> rows = tmux_.Rows();
+  // Told on the last row, then the shell's next prompt scrolled the view
+  // once; a scroll of the program's own would have put the title on row 5.
+  EXPECT_EQ(RowOf(rows, told), 18) << tmux_.Screen();
+  EXPECT_EQ(RowOf(rows, "Tolvar 1.0"), 6) << tmux_.Screen();
+}
+
+// A terminal of 120 rows: its cursor reports have three-digit rows.
+class ProgramOnATallTerminal : public SignalledProgram {
+ protected:
+  ProgramOnATallTerminal() : SignalledProgram(TmuxSession::Options{.rows = 120}) {}
+};
+
+TEST_F(ProgramOnATallTerminal, TheWindowIsNearAPromptBeyondRow99AndGoesBelowTheShellAfterAStop) {
+  // The prompt on row 110: the screen is rows 86 to 110, its row 7 is row 92.
+  tmux_.Run("clear; printf '\\033[110;1H'; " + WithPidFile("pid", "/F:NEVER.TXT /D:30"));
+  const int pid = AwaitPid("pid");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(RowOf(tmux_.Rows(), "Tolvar 1.0"), 92) << tmux_.Screen();
+  // Stopped, the shell writes below the window, down to row 109 or so;
+  // continued, the screen's rows would reach below the terminal, so the
+  // view scrolls until they end on its last row.
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  tmux_.Run("echo shell-wrote; fg; echo \"fg-exit=$?\"");
+  ASSERT_TRUE(tmux_.WaitForText("shell-wrote")) << tmux_.Screen();
+  std::this_thread::sleep_for(1000ms);
+  const std::vector<std::string> rows = tmux_.Rows();
+  int title = 0;  // the lowest: the stopped window's stays above, as the terminal keeps it
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+    if (rows[row - 1].find("Tolvar 1.0") != std::string::npos) title = row;
+  }
+  EXPECT_EQ(title, 120 - 25 + 7) << tmux_.Screen();
+  EXPECT_LT(RowOf(rows, "shell-wrote"), title) << tmux_.Screen();
+  EXPECT_EQ(Columns(rows[title + 3], 22, 56), "Testing every 30 seconds for file -")
+      << tmux_.Screen();
+  tmux_.Press("C-c");
+  EXPECT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
 }
 
 TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsItsCommand) {

@@ -1,6 +1,7 @@
 // The real program on a pseudo-terminal of the test's own: a cursor report
 // that comes late or never, a locale that is not UTF-8, a terminal that
-// cannot address the cursor, and the screen as a second terminal emulator
+// cannot address the cursor, a stop and continue with the terminal's
+// picture changed meanwhile, and the screen as a second terminal emulator
 // (python3-pyte) shows it.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -67,6 +68,8 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
   const Case cases[] = {
       {"an empty tail", "", "ab", 500ms, nullptr, 0, "6162"},
       {"found at once, answer after the end", "/F:here.txt", "", 1500ms, nullptr, 3, ""},
+      // A slow link: the end waits for it longer than the start does.
+      {"found at once, answer 3.5 s late", "/F:here.txt", "", 3500ms, nullptr, 3, ""},
       {"during the wait", "/F:later.txt /D:1", "", 500ms, "later.txt", 3, ""},
   };
   for (const Case& c : cases) {
@@ -88,11 +91,37 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
   }
 }
 
+// The start goes on after a moment; the end of a run shorter than the late
+// answer's wait waits for it until five seconds after the question.
 TEST_F(ProgramOnPty, ATerminalThatNeverAnswersCostsOnlyAMoment) {
+  using Clock = std::chrono::steady_clock;
   PtySession pty(Command(""));
-  ASSERT_TRUE(pty.ReadUntil("left=[", 10s)) << pty.Output();
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  const Clock::time_point asked = Clock::now();
+  const std::size_t askedAt = pty.Output().find(kCursorQuestion) + kCursorQuestion.size();
+  while (pty.Output().size() == askedAt) pty.ReadFor(10ms);
+  const Clock::duration start = Clock::now() - asked;
+  EXPECT_GE(start, 150ms);
+  EXPECT_LT(start, 1500ms);
+  ASSERT_TRUE(pty.ReadUntil("left=[", 20s)) << pty.Output();
+  EXPECT_GE(Clock::now() - asked, 4800ms);
   EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "0");
   EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
+}
+
+// A terminal of 120 rows answers with three-digit numbers: the screen is the
+// 25 rows ending at the cursor's row 110, the window's top on row 92.
+TEST_F(ProgramOnPty, AReportWithThreeDigitsPlacesTheScreenOnATallTerminal) {
+  PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {}, 120);
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  pty.Send("\x1b[110;1R");
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  const PyteScreen screen = RenderWithPyte(pty.Output(), true, 120);
+  ASSERT_EQ(screen.rows.size(), 120u) << "pyte did not run";
+  EXPECT_EQ(Columns(screen.rows[91], 8, 21), "╔═╡Tolvar 1.0╞");
 }
 
 TEST_F(ProgramOnPty, AKeyBeyondAsciiIsTakenWholeAndNoHalfOfItReachesTheShell) {
@@ -232,6 +261,184 @@ TEST_F(ProgramOnPty, ADumbTerminalStillGivesKeys) {
     EXPECT_EQ(failing.WaitForExit(), 255);
     EXPECT_EQ(failing.Output().find('\x1b'), std::string::npos) << failing.Output();
   }
+}
+
+int RowHolding(const std::vector<std::string>& rows, std::string_view text) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int CountOf(const std::vector<std::string>& rows, std::string_view text) {
+  int count = 0;
+  for (const std::string& row : rows) count += row.find(text) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+// Stopped (SIGSTOP, so the program has no say), the "shell" writes lines
+// into the terminal's picture, the program is continued and told where the
+// cursor is now: its window shows once, under those lines.
+TEST_F(ProgramOnPty, ContinuedItPlacesTheWindowBelowWhatTheShellWrote) {
+  struct Case {
+    const char* name;
+    int rows;
+    int shellLines;   // written below the stopped window, scrolling when they must
+    int titleRow;     // where the continued window's top frame shows
+    int lastLineRow;  // where the shell's last line shows
+  };
+  const Case cases[] = {
+      // The cursor ends on the last row: the view scrolls until it is on row 6.
+      {"a scrolled screen", 25, 30, 7, 5},
+      // Two lines below the window: the cursor on row 21, 15 lines of scroll.
+      {"two lines", 25, 2, 7, 5},
+      // Room below on a tall terminal: nothing scrolls, the screen moves down.
+      {"a tall terminal", 50, 2, 22, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30", {}, c.rows);
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[1;1R");
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.ReadFor(300ms);
+    kill(pty.Pid(), SIGSTOP);
+    pty.ReadFor(200ms);
+    // What the shell writes while the program is stopped, at the row below
+    // the window where a stop leaves the cursor.
+    std::string shell = "\x1b[19;1H";
+    for (int line = 1; line <= c.shellLines; ++line) {
+      shell += "shell-line-" + std::to_string(line) + "\r\n";
+    }
+    const std::string stopped = pty.Output() + shell;
+    const PyteScreen beforeContinue = RenderWithPyte(stopped, true, c.rows);
+    ASSERT_EQ(beforeContinue.rows.size(), static_cast<std::size_t>(c.rows)) << "pyte did not run";
+    const std::size_t continuedAt = pty.Output().size();
+    kill(pty.Pid(), SIGCONT);
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion)) << "the cursor is not asked for again";
+    pty.Send("\x1b[" + std::to_string(beforeContinue.cursorRow) + ";1R");
+    ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+    pty.ReadFor(500ms);
+    kill(pty.Pid(), SIGTERM);
+    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+    const PyteScreen screen =
+        RenderWithPyte(stopped + pty.Output().substr(continuedAt), true, c.rows);
+    ASSERT_EQ(screen.rows.size(), static_cast<std::size_t>(c.rows));
+    const std::string lastLine = "shell-line-" + std::to_string(c.shellLines);
+    EXPECT_EQ(RowHolding(screen.rows, lastLine), c.lastLineRow);
+    // The lowest title is the continued window's; on 25 rows the stopped
+    // one has scrolled away.
+    int lowestTitle = 0;
+    for (int row = 1; row <= c.rows; ++row) {
+      if (screen.rows[row - 1].find("Tolvar 1.0") != std::string::npos) lowestTitle = row;
+    }
+    EXPECT_EQ(lowestTitle, c.titleRow);
+    if (c.rows == 25) {
+      EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+    }
+    EXPECT_EQ(Columns(screen.rows[c.titleRow + 3], 22, 56), "Testing every 30 seconds for file -");
+    // Ended by a signal, the cursor is left below the continued window.
+    EXPECT_EQ(screen.cursorRow, c.titleRow + 12);
+  }
+}
+
+// The error stop's prompt throws away keys typed before it: one typed
+// before the cursor answer (kept by the program) or after it (still in the
+// terminal's queue) does not answer it; a key pressed later does.
+TEST_F(ProgramOnPty, AKeyTypedBeforeTheErrorPromptDoesNotAnswerIt) {
+  for (const bool beforeTheAnswer : {true, false}) {
+    SCOPED_TRACE(beforeTheAnswer ? "typed before the answer" : "typed after the answer");
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:99999");
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    if (beforeTheAnswer) pty.Send("x");
+    pty.Send("\x1b[1;1R");
+    if (!beforeTheAnswer) pty.Send("x");
+    // The prompt's cells keep the colours they land on, so its text comes in pieces.
+    ASSERT_TRUE(pty.ReadUntil("to return to system")) << pty.Output();
+    pty.ReadFor(1000ms);
+    EXPECT_FALSE(pty.WaitForExit(200ms)) << "an early key answered the prompt";
+    pty.Send("y");
+    EXPECT_EQ(pty.WaitForExit(), 255);
+  }
+}
+
+// Ended by a signal, the cursor goes to the row below the window (its
+// shadow is on row 18): on a terminal of 19 rows that is the last row and
+// nothing scrolls; on one of 18 the view scrolls up a line to make it.
+TEST_F(ProgramOnPty, AfterASignalTheCursorIsBelowTheWindowScrollingOnlyWhenThereIsNoRow) {
+  struct Case {
+    int rows;
+    int titleRow;
+    int cursorRow;
+  };
+  for (const Case& c : {Case{19, 7, 19}, Case{18, 6, 18}}) {
+    SCOPED_TRACE(c.rows);
+    PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {}, c.rows);
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send("\x1b[1;1R");
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.ReadFor(300ms);
+    kill(pty.Pid(), SIGTERM);
+    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+    const PyteScreen screen = RenderWithPyte(pty.Output(), true, c.rows);
+    ASSERT_EQ(screen.rows.size(), static_cast<std::size_t>(c.rows)) << "pyte did not run";
+    EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), c.titleRow);
+    EXPECT_EQ(screen.cursorRow, c.cursorRow);
+    EXPECT_EQ(screen.cursorColumn, 1);
+  }
+}
+
+// The start's question went unanswered; its late answer comes after the
+// continue's question, first: the terminal answers in order, so the second
+// answer is where the cursor is now.
+TEST_F(ProgramOnPty, ContinuedTheStartsLateAnswerIsNotTakenForTheContinuesAnswer) {
+  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGSTOP);
+  pty.ReadFor(200ms);
+  const std::string stopped = pty.Output() + "\x1b[25;1Hshell-prompt";
+  const std::size_t continuedAt = pty.Output().size();
+  kill(pty.Pid(), SIGCONT);
+  for (int i = 0; i < 500 && pty.Output().find(kCursorQuestion, continuedAt) == std::string::npos;
+       ++i) {
+    pty.ReadFor(10ms);
+  }
+  ASSERT_NE(pty.Output().find(kCursorQuestion, continuedAt), std::string::npos);
+  pty.Send("\x1b[3;1R\x1b[25;1R");
+  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
+  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+}
+
+// A continue's question unanswered: the shell's prompt is taken to be on
+// the last row, so the window still shows below what the shell wrote.
+TEST_F(ProgramOnPty, ContinuedWithNoAnswerTheWindowGoesBelowTheLastRow) {
+  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  pty.Send("\x1b[1;1R");
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGSTOP);
+  pty.ReadFor(200ms);
+  const std::string stopped = pty.Output() + "\x1b[25;1Hshell-prompt";
+  const std::size_t continuedAt = pty.Output().size();
+  kill(pty.Pid(), SIGCONT);
+  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
+  EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), 7);
+  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
 }
 
 }  // namespace

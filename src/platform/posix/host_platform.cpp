@@ -19,6 +19,7 @@
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
+#include "platform/screen_rows.h"
 #include "platform/told_failure.h"
 #include "platform/vga_answers.h"
 
@@ -67,16 +68,31 @@ HostPlatform::HostPlatform(int argc, char** argv)
 
 void HostPlatform::StartScreen() {
   if (!terminal_.CanPaint()) return;
-  const CursorPosition start = terminal_.AskCursorPosition().value_or(CursorPosition{});
+  const CursorPosition start =
+      terminal_.AskCursorPosition(decoder_.CursorReports()).value_or(CursorPosition{});
   const HostTerminal::Size size = terminal_.CurrentSize();
   const int cursorRow = std::min(start.row, size.rows);
-  // On a tall terminal the screen is the 25 rows ending at the prompt, so the
-  // window appears next to it.
-  const int topRow = cursorRow <= kImageRows ? 1 : cursorRow - kImageRows + 1;
+  const int topRow = ScreenTopRow(cursorRow);
   cursor_ = {cursorRow - topRow + 1, std::min(start.column, kImageColumns)};
   painter_.emplace(topRow, size.rows, size.columns,
                    LocaleIsUtf8() ? GlyphSet::kUtf8 : GlyphSet::kAscii);
   painter_->ProgramMovedCursor();
+}
+
+void HostPlatform::PlaceScreenAfterContinue() {
+  const HostTerminal::Size size = terminal_.CurrentSize();
+  // Unanswered, the shell's prompt is taken to be on the last row: the
+  // window then shows below whatever the shell wrote.
+  const int cursorRow = terminal_.AskCursorPosition(decoder_.CursorReports())
+                            .value_or(CursorPosition{size.rows, 1})
+                            .row;
+  const ScreenPlacement placement =
+      ScreenPlacementAfterContinue(cursorRow, size.rows, WrittenRowsOf(image_).highest);
+  painter_->SetTerminalSize(size.rows, size.columns);
+  std::string bytes;
+  painter_->MoveScreen(placement.scrollLines, placement.topRow, bytes);
+  terminal_.Write(bytes);
+  lowestWritten_ = -1;  // the row a signal leaves the cursor on moved with the screen
 }
 
 void HostPlatform::HandleTerminalEvents() {
@@ -89,10 +105,16 @@ void HostPlatform::HandleTerminalEvents() {
     if (continued) StartScreen();
     return;
   }
-  if (!continued && !events.resized) return;
-  // A continued program's shell wrote over the window; a terminal that
-  // re-wraps its lines on a resize moved it. Either way all is sent again.
-  painter_->ForgetPainted();
+  if (continued) {
+    // The shell wrote, and may have scrolled, while the program was stopped.
+    PlaceScreenAfterContinue();
+  } else if (events.resized) {
+    // A terminal that re-wraps its lines on a resize moved the window: all
+    // is sent again.
+    painter_->ForgetPainted();
+  } else {
+    return;
+  }
   painter_->ProgramMovedCursor();
 }
 
@@ -105,15 +127,7 @@ void HostPlatform::Paint() {
   painter_->Paint(image_, cursor_, bytes);
   terminal_.Write(bytes);
   // A signal that ends the program leaves the shell's prompt below the window.
-  int lowest = 0;
-  for (int row = kImageRows; row >= 1 && lowest == 0; --row) {
-    for (int column = 1; column <= kImageColumns; ++column) {
-      if (image_.Written(row, column)) {
-        lowest = row;
-        break;
-      }
-    }
-  }
+  const int lowest = WrittenRowsOf(image_).lowest;
   if (lowest != lowestWritten_) {
     lowestWritten_ = lowest;
     SetRescueCursor(painter_->TerminalRowOf(lowest + 1), 1, size.rows);

@@ -81,6 +81,9 @@ class HostPlatform : public Platform {
   // Takes the terminal again after a continue, paints all again after a
   // continue or a resize.
   void HandleTerminalEvents();
+  // Finds the cursor again after a continue and places the screen's rows
+  // below what the shell wrote meanwhile.
+  void PlaceScreenAfterContinue();
   // Sleeps until the tick boundary of `target`, handling terminal events on
   // the way; with `untilInput`, ends early once input waits. The tick reached.
   std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);

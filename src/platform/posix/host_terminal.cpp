@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -15,11 +16,6 @@
 
 namespace tolvar {
 namespace {
-
-// How long the start waits for the cursor report before it goes on without.
-constexpr std::uint64_t kCursorReportLimitNanoseconds = 200'000'000;
-// How long after the question a late answer is still waited for at the end.
-constexpr std::uint64_t kLateCursorReportLimitNanoseconds = 2'000'000'000;
 
 termios RawSettings(termios settings, bool signalKeys) {
   // Ctrl-C and Ctrl-S must arrive as keys; Enter arrives as carriage return.
@@ -116,35 +112,49 @@ bool HostTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
   return true;
 }
 
-std::optional<CursorPosition> HostTerminal::AskCursorPosition() {
+std::optional<CursorPosition> HostTerminal::AskCursorPosition(int reportsDropped) {
   if (!CanPaint()) return std::nullopt;
+  // A terminal answers in the order it was asked.
+  int earlier = std::max(0, AnswersDue(reportsDropped));
   Write("\x1b[6n");
-  reportOutstanding_ = true;
-  reportAskedAt_ = MonotonicNanoseconds();
-  const std::uint64_t deadline = reportAskedAt_ + kCursorReportLimitNanoseconds;
+  ++questions_;
+  lastAskedAt_ = MonotonicNanoseconds();
+  const std::uint64_t deadline = CursorReportDeadline(lastAskedAt_, ReportWait::kAsked);
+  // An earlier answer's start may wait among the bytes kept.
   std::string arrived;
-  while (!hungUp_) {
-    if (auto position = TakeCursorReport(arrived)) {
-      reportOutstanding_ = false;
-      kept_ += arrived;
-      return position;
+  arrived.swap(kept_);
+  std::optional<CursorPosition> position;
+  while (!position && !hungUp_) {
+    if (const std::optional<CursorPosition> answer = TakeCursorReport(arrived)) {
+      ++answersTaken_;
+      if (earlier > 0) {
+        --earlier;
+      } else {
+        position = answer;
+      }
+    } else if (!AwaitByte(deadline, arrived)) {
+      break;
     }
-    if (!AwaitByte(deadline, arrived)) break;
   }
-  kept_ += arrived;
-  return std::nullopt;
+  kept_ = std::move(arrived);
+  return position;
 }
 
 void HostTerminal::AwaitLateCursorReport(int reportsDropped) {
-  if (!reportOutstanding_ || reportsDropped > 0 || !InUse()) return;
-  reportOutstanding_ = false;
-  // The answer may already wait among the bytes kept.
+  int due = AnswersDue(reportsDropped);
+  if (due <= 0 || !InUse()) return;
+  // The answers may already wait among the bytes kept.
   std::string arrived;
   arrived.swap(kept_);
-  const std::uint64_t deadline = reportAskedAt_ + kLateCursorReportLimitNanoseconds;
-  while (!hungUp_ && !TakeCursorReport(arrived) && AwaitByte(deadline, arrived)) {
+  const std::uint64_t deadline = CursorReportDeadline(lastAskedAt_, ReportWait::kAtTheEnd);
+  while (!hungUp_) {
+    while (due > 0 && TakeCursorReport(arrived)) {
+      ++answersTaken_;
+      --due;
+    }
+    if (due == 0 || !AwaitByte(deadline, arrived)) break;
   }
-  kept_ = arrived + kept_;
+  kept_ = std::move(arrived);
 }
 
 void HostTerminal::Write(std::string_view bytes) {

@@ -54,10 +54,13 @@ class HostTerminal {
 
   // Asks where the cursor is and waits a short time for the answer. Bytes
   // typed before it are kept, in order, as input still to be read.
-  std::optional<CursorPosition> AskCursorPosition();
-  // The answer has not come yet and nothing has dropped it on the way: waits
-  // for it a little longer, so that it never reaches the shell. Typed bytes
-  // are kept as above.
+  // `reportsDropped`: the answers the key decoder has taken out of the
+  // input so far; an answer still due to an earlier question comes first
+  // and is no answer to this one.
+  std::optional<CursorPosition> AskCursorPosition(int reportsDropped = 0);
+  // Answers not come yet, and not dropped on the way: waits for them a
+  // while longer, so that they never reach the shell. Typed bytes are kept
+  // as above.
   void AwaitLateCursorReport(int reportsDropped);
 
   void Write(std::string_view bytes);
@@ -89,6 +92,9 @@ class HostTerminal {
   // to `arrived`; false once the deadline has passed.
   bool AwaitByte(std::uint64_t deadline, std::string& arrived);
 
+  // Of the questions asked and the answers this class took itself.
+  int AnswersDue(int reportsDropped) const { return questions_ - answersTaken_ - reportsDropped; }
+
   int fd_ = -1;
   termios saved_{};
   bool givenBack_ = false;
@@ -98,8 +104,9 @@ class HostTerminal {
   bool canPaint_ = true;
   bool startedAway_ = false;  // started in the background, never yet in use
   std::string kept_;
-  bool reportOutstanding_ = false;
-  std::uint64_t reportAskedAt_ = 0;
+  int questions_ = 0;     // cursor questions asked
+  int answersTaken_ = 0;  // of their answers, those taken here
+  std::uint64_t lastAskedAt_ = 0;
 };
 
 }  // namespace tolvar

@@ -48,6 +48,18 @@ void TerminalPainter::ForgetPainted() {
   shownCursor_.reset();
 }
 
+void TerminalPainter::MoveScreen(int lines, int topRow, std::string& out) {
+  if (lines > 0) {
+    // An index on the last row of the full screen scrolls, as a line feed
+    // there does, whatever the terminal makes of a line feed.
+    out += kResetScrollRegion;
+    AppendCursorAddress(terminalRows_, 1, out);
+    for (int line = 0; line < lines; ++line) out += kIndex;
+  }
+  topRow_ = topRow;
+  ForgetPainted();
+}
+
 void TerminalPainter::SetTerminalSize(int rows, int columns) {
   if (rows == terminalRows_ && columns == terminalColumns_) return;
   terminalRows_ = rows;

@@ -34,6 +34,11 @@ class TerminalPainter {
   // The terminal row (1-based) that shows screen row `row`.
   int TerminalRowOf(int row) const { return topRow_ + row - 1; }
 
+  // Scrolls the terminal's whole view up by `lines` (what leaves the top
+  // goes to its scrollback), then shows the screen from terminal row
+  // `topRow` on; the next paint sends every written cell there.
+  void MoveScreen(int lines, int topRow, std::string& out);
+
   // The terminal's size now; cells that fell outside it are forgotten, so
   // that they are sent again should they come back into view.
   void SetTerminalSize(int rows, int columns);

@@ -19,6 +19,9 @@ const ReportCase kReportCases[] = {
     {"half an answer is none", "\x1b[12;", std::nullopt, "\x1b[12;"},
     {"no column is no answer", "\x1b[12R", std::nullopt, "\x1b[12R"},
     {"row 0 is no answer", "\x1b[0;1R", std::nullopt, "\x1b[0;1R"},
+    {"three digits: a terminal of 100 rows or more", "\x1b[120;250R", CursorPosition{120, 250}, ""},
+    {"five digits are a number", "\x1b[12345;1R", CursorPosition{12345, 1}, ""},
+    {"six are none", "\x1b[123456;1R", std::nullopt, "\x1b[123456;1R"},
 };
 
 TEST(CursorReport, AnswerIsFoundAndTakenOutOfTheInput) {
@@ -27,6 +30,14 @@ TEST(CursorReport, AnswerIsFoundAndTakenOutOfTheInput) {
     EXPECT_EQ(TakeCursorReport(bytes), c.position) << c.name;
     EXPECT_EQ(bytes, c.left) << c.name;
   }
+}
+
+// Asked at the start or on a continue, the answer is awaited a fifth of a
+// second; still due at the end, until five seconds after its question.
+TEST(CursorReportWait, AMomentWhenAskedAndFiveSecondsAfterTheQuestionAtTheEnd) {
+  constexpr std::uint64_t askedAt = 7'000'000'000;
+  EXPECT_EQ(CursorReportDeadline(askedAt, ReportWait::kAsked), askedAt + 200'000'000);
+  EXPECT_EQ(CursorReportDeadline(askedAt, ReportWait::kAtTheEnd), askedAt + 5'000'000'000);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace tolvar {
@@ -81,6 +82,43 @@ TEST(TerminalEnvironment, TheLocaleNamesItsCharacterSet) {
     setenv("LANG", keptLang.c_str(), 1);
   else
     unsetenv("LANG");
+}
+
+// Where the locale is not installed, its name tells: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty, as the C library would take it.
+TEST(TerminalEnvironment, AnUninstalledLocaleIsJudgedByTheFirstNameOfLcAllLcCtypeLang) {
+  struct Case {
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"xx_YY.ISO-8859-1", "xx_YY.UTF-8", "xx_YY.UTF-8", false},
+      {"xx_YY.UTF-8", "xx_YY.ISO-8859-1", "xx_YY.ISO-8859-1", true},
+      {"", "xx_YY.UTF-8", "xx_YY.ISO-8859-1", true},
+      {"", "xx_YY.ISO-8859-1", "xx_YY.UTF-8", false},
+      {"", "", "xx_YY.UTF-8", true},
+      {"", "", "", false},
+  };
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::optional<std::string> saved[3];
+  for (int i = 0; i < 3; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+  }
+  for (const Case& c : cases) {
+    const char* values[] = {c.lcAll, c.lcCtype, c.lang};
+    for (int i = 0; i < 3; ++i) setenv(names[i], values[i], 1);
+    EXPECT_EQ(LocaleIsUtf8(), c.utf8)
+        << "LC_ALL=" << c.lcAll << " LC_CTYPE=" << c.lcCtype << " LANG=" << c.lang;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
 }
 
 }  // namespace

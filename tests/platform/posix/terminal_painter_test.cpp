@@ -203,6 +203,28 @@ TEST_F(PainterTest, ForgettingWhatWasPaintedSendsEveryWrittenCellAgain) {
   EXPECT_EQ(Paint(), "");
 }
 
+TEST_F(PainterTest, MovedTheScreenScrollsTheViewFromItsLastRowAndPaintsAllThere) {
+  TerminalPainter tall(1, 40, 80);
+  Put(7, 8, 'w', 0x07);
+  std::string out;
+  tall.Paint(image, {20, 1}, out);
+  out.clear();
+  tall.MoveScreen(2, 14, out);
+  EXPECT_EQ(out,
+            "\x1b[r\x1b[40;1H\x1b"
+            "D\x1b"
+            "D");
+  out.clear();
+  // Everything again, on the rows the screen has now.
+  tall.Paint(image, {20, 1}, out);
+  EXPECT_EQ(out, "\x1b[20;8H\x1b[0;37;40mw\x1b[0m\x1b[33;1H");
+  EXPECT_EQ(tall.TerminalRowOf(19), 32);
+  // Moved without a scroll, nothing is sent until the paint.
+  out.clear();
+  tall.MoveScreen(0, 1, out);
+  EXPECT_EQ(out, "");
+}
+
 TEST(AsciiPainter, EveryCodeGoesOutBelow128AndTheFrameInTheLineDrawingSet) {
   ScreenImage image;
   for (int code = 0; code < 256; ++code) {
