@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/console_device.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
@@ -53,6 +54,7 @@ void WriteAll(int fd, std::string_view bytes) {
 
 HostPlatform::HostPlatform(int argc, char** argv)
     : commandLine_(JoinArguments(argc, argv)),
+      codePage437Tail_(Cp437FromUtf8(commandLine_)),
       inputIsConsole_(isatty(STDIN_FILENO) == 1),
       outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
   if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
@@ -343,7 +345,11 @@ void HostPlatform::Bell() {
 
 bool HostPlatform::BreakChecking() { return breakChecking_; }
 void HostPlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
-std::string HostPlatform::CommandLine() { return commandLine_; }
+// One cell, one character: a tail that code page 437 can hold is taken in
+// its codes, so the window shows it as typed and lengths count characters.
+std::string HostPlatform::CommandLine() { return codePage437Tail_.value_or(commandLine_); }
+bool HostPlatform::TailIsCodePage437() const { return codePage437Tail_.has_value(); }
+FileNaming HostPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePage437()}; }
 
 // --- Mouse: no driver on a terminal ------------------------------------------------------
 

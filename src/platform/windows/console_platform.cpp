@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console_device.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
@@ -96,6 +97,7 @@ bool CanAskPipe(HANDLE input) {
 WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE consoleInput,
                                                HANDLE consoleOutput)
     : commandLine_(std::move(commandLine)),
+      codePage437Tail_(Cp437FromUtf8(commandLine_)),
       input_(consoleInput),
       // Keys come from the console only when standard input is the console;
       // otherwise its modes stay as they are, and Ctrl-C there still stops
@@ -235,7 +237,9 @@ void WindowsConsolePlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
-FileNaming WindowsConsolePlatform::Naming() { return {.drivesAndShares = true, .caseBlind = true}; }
+FileNaming WindowsConsolePlatform::Naming() {
+  return {.drivesAndShares = true, .caseBlind = true, .textsAreCodePage437 = TailIsCodePage437()};
+}
 
 bool WindowsConsolePlatform::ListDirectory(
     const std::string& path, const std::function<bool(std::string_view name)>& visit) {
@@ -289,7 +293,12 @@ void WindowsConsolePlatform::Bell() {
 
 bool WindowsConsolePlatform::BreakChecking() { return breakChecking_; }
 void WindowsConsolePlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
-std::string WindowsConsolePlatform::CommandLine() { return commandLine_; }
+// One cell, one character: a tail that code page 437 can hold is taken in
+// its codes, so the window shows it as typed and lengths count characters.
+std::string WindowsConsolePlatform::CommandLine() {
+  return codePage437Tail_.value_or(commandLine_);
+}
+bool WindowsConsolePlatform::TailIsCodePage437() const { return codePage437Tail_.has_value(); }
 
 // --- Mouse: the console's mouse is no PC mouse driver ----------------------------------
 
