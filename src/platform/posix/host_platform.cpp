@@ -334,7 +334,8 @@ void HostPlatform::WriteOutput(std::string_view bytes) {
     WriteThroughConsoleDevice(*this, bytes);
     return;
   }
-  WriteAll(STDOUT_FILENO, bytes);
+  // A log or a pipe reads UTF-8, as the names were typed.
+  WriteAll(STDOUT_FILENO, TailIsCodePage437() ? Utf8FromCp437(bytes) : std::string(bytes));
   if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
 }
 
