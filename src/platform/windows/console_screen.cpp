@@ -132,7 +132,10 @@ void ConsoleScreen::ScrollView(int bottomRow) {
   CHAR_INFO fill{};
   fill.Char.UnicodeChar = L' ';
   fill.Attributes = consoleAttribute_;
-  if (window_.Bottom < lastRow) {
+  const SMALL_RECT lower{window_.Left, static_cast<SHORT>(window_.Top + 1), window_.Right,
+                         static_cast<SHORT>(window_.Bottom + 1)};
+  if (window_.Bottom < lastRow && SetConsoleWindowInfo(handle_, TRUE, &lower)) {
+    window_ = lower;
     if (bottom + 1 < lastRow) {
       const SMALL_RECT below{0, static_cast<SHORT>(bottom + 1), lastColumn, lastRow};
       const SMALL_RECT moved{0, static_cast<SHORT>(bottom + 1), lastColumn,
@@ -141,9 +144,6 @@ void ConsoleScreen::ScrollView(int bottomRow) {
                                  &fill);
     }
     BlankBufferRow(static_cast<SHORT>(bottom + 1));
-    ++window_.Top;
-    ++window_.Bottom;
-    SetConsoleWindowInfo(handle_, TRUE, &window_);
     ++origin_.Y;
     return;
   }
