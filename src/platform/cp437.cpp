@@ -89,10 +89,8 @@ std::string Utf8OfCharacter(char32_t character) {
 std::optional<std::uint8_t> Cp437CodeOfCharacter(char32_t character) {
   if (character < 0x80) return static_cast<std::uint8_t>(character);
   if (character > 0xFFFF) return std::nullopt;
-  const std::string glyph = Utf8OfCharacter(character);
-  const std::optional<std::uint8_t> code = NonAsciiCodeAt(glyph, 0);
-  if (code && Cp437Glyph(*code).size() == glyph.size()) return code;
-  return std::nullopt;
+  // No character's UTF-8 starts another's, so a glyph found at its start is it.
+  return NonAsciiCodeAt(Utf8OfCharacter(character), 0);
 }
 
 std::optional<std::string> Cp437FromUtf8(std::string_view text) {
