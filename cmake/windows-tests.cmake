@@ -62,8 +62,13 @@ set(TOLVAR_WINE_SCENARIOS
   a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line
   a_program_alone_on_its_console_runs_the_command_rather_than_typing_it
   a_typed_command_keeps_its_letters_beyond_ascii
+  a_typed_command_in_code_page_437_keeps_its_letters
   started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed
-  with_input_redirected_the_console_keeps_ctrl_c_a_signal)
+  with_input_redirected_the_console_keeps_ctrl_c_a_signal
+  a_tall_console_keeps_every_line_when_the_view_scrolls
+  the_shadow_falls_on_the_users_text
+  a_name_beyond_ascii_shows_centred_by_characters_and_is_found
+  a_tail_of_tabs_names_no_file)
 foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
   add_test(NAME windows_console.${scenario}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_scenarios.py

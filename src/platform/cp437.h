@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolvar {
@@ -18,5 +19,15 @@ char16_t Cp437Unicode(std::uint8_t code);
 // included), others by their code page 437 glyph; none when the code page
 // has no such character.
 std::optional<std::uint8_t> Cp437CodeOfCharacter(char32_t character);
+
+// A text of UTF-8 as code page 437, one byte a character: ASCII as it is,
+// every other character by its glyph. None when any character has no code
+// page 437 form, or the text is not UTF-8: such a text is taken whole as
+// its bytes, never part converted.
+std::optional<std::string> Cp437FromUtf8(std::string_view text);
+
+// The way back: ASCII as it is, codes 128 to 255 as their glyphs in UTF-8,
+// so that Utf8FromCp437(*Cp437FromUtf8(t)) is t.
+std::string Utf8FromCp437(std::string_view text);
 
 }  // namespace tolvar

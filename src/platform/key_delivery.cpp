@@ -26,17 +26,11 @@ DeliveryMode AskedDeliveryMode(FileStatusOperations& host) {
 }
 
 std::string DeliveredText(std::span<const KeyCell> cells, bool cellsAreCodePage437) {
-  std::string text;
+  std::string characters;
   for (KeyCell cell : cells) {
-    const std::uint8_t character = CharacterOf(cell);
-    if (character == 0) continue;
-    if (cellsAreCodePage437 && character >= 0x80) {
-      text += Cp437Glyph(character);
-    } else {
-      text += static_cast<char>(character);
-    }
+    if (CharacterOf(cell) != 0) characters += static_cast<char>(CharacterOf(cell));
   }
-  return text;
+  return cellsAreCodePage437 ? Utf8FromCp437(characters) : characters;
 }
 
 std::optional<std::string> CommandLineOf(std::string_view text) {

@@ -69,6 +69,9 @@ struct FileNaming {
   bool drivesAndShares = false;
   // The host's own lookups ignore case, so no other spelling need be listed.
   bool caseBlind = false;
+  // The program's texts, names among them, are code page 437 (the host took
+  // the command tail so); the system spells names in UTF-8.
+  bool textsAreCodePage437 = false;
 };
 
 // What a read of standard input gives when it is not the console.

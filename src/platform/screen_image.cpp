@@ -6,7 +6,11 @@ void ScreenImage::Write(std::uint16_t offset, std::uint8_t value) {
   segment_[offset] = value;
   if (offset >= kImageCells * 2) return;
   written_.set(offset / 2);
-  if (offset % 2 == 1) attributeWritten_.set(offset / 2);
+  if (offset % 2 == 1) {
+    attributeWritten_.set(offset / 2);
+  } else {
+    characterWritten_.set(offset / 2);
+  }
 }
 
 std::uint8_t ScreenImage::CharAt(int row, int column) const {
@@ -31,6 +35,7 @@ void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute
       segment_[to * 2 + 1] = segment_[from * 2 + 1];
       written_[to] = written_[from];
       attributeWritten_[to] = attributeWritten_[from];
+      characterWritten_[to] = characterWritten_[from];
     }
   }
   for (int column = 1; column <= kImageColumns; ++column) {
@@ -39,6 +44,7 @@ void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute
     segment_[cell * 2 + 1] = fillAttribute;
     written_.set(cell);
     attributeWritten_.set(cell);
+    characterWritten_.set(cell);
   }
 }
 

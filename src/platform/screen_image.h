@@ -1,7 +1,7 @@
 // The host's screen segment: 64 KiB that every screen write lands in, and a
 // note of which of the visible 80 x 25 cells the program has written, so that
 // the terminal shows those cells and leaves every other one as it was, and of
-// which of them got an attribute of their own.
+// which of them got a character and an attribute of their own.
 #pragma once
 
 #include <array>
@@ -28,6 +28,11 @@ class ScreenImage {
   bool AttributeWritten(int row, int column) const {
     return attributeWritten_[CellIndex(row, column)];
   }
+  // False for a cell whose attribute was written but never its character
+  // (a shadow's): a console that can be read keeps its own character there.
+  bool CharacterWritten(int row, int column) const {
+    return characterWritten_[CellIndex(row, column)];
+  }
 
   // Rows topRow..bottomRow move up by one; the freed bottom row becomes
   // blanks in fillAttribute, written like any other store.
@@ -39,6 +44,7 @@ class ScreenImage {
   std::array<std::uint8_t, 65536> segment_{};
   std::bitset<kImageCells> written_;
   std::bitset<kImageCells> attributeWritten_;
+  std::bitset<kImageCells> characterWritten_;
 };
 
 }  // namespace tolvar

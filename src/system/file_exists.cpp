@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/dos_path.h"
+#include "system/host_spelling.h"
 #include "system/name_pattern.h"
 
 namespace tolvar {
@@ -107,7 +108,8 @@ Int16 FileFinder::FileExists(const Text& name) {
   const Int16 length = TextLength(name);
   if (length == 0 || length > kLongestName) return kFalse;
   const FileNaming naming = platform_.Naming();
-  const std::optional<DosPath> path = SplitDosPath(name.Bytes(), naming);
+  const std::string spelling = HostSpelling(name.Bytes(), naming);
+  const std::optional<DosPath> path = SplitDosPath(spelling, naming);
   if (!path) return kFalse;
   memory_.BeginTest(platform_, PartsOf(*path));
   settling_.BeginTest(platform_);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace tolvar {
 namespace {
 
@@ -54,6 +57,37 @@ TEST(Cp437Glyphs, TypedCharactersBecomeTheirCodes) {
                {U'\u00E9', 130}, {U'\u00A3', 156}, {U'\u20AC', std::nullopt}};
   for (const auto& c : cases) {
     EXPECT_EQ(Cp437CodeOfCharacter(c.character), c.code) << std::uint32_t(c.character);
+  }
+}
+
+TEST(Cp437Texts, ATextThatCodePage437HoldsBecomesOneByteACharacter) {
+  const struct {
+    const char* utf8;
+    std::optional<std::string> codes;
+  } cases[] = {
+      {"", ""},
+      {"/F:REPORT.TXT \t~", "/F:REPORT.TXT \t~"},
+      {"/F:CAF\u00C9.TXT", "/F:CAF\x90.TXT"},               // É
+      {"\u00E9\u00A3\u2550\u00A0", "\x82\x9C\xCD\xFF"},  // é £ ═ and the no-break space
+      {"caf\u00E9 \u20AC", std::nullopt},                    // € has no form: the whole text
+      {"\u263A", std::nullopt},  // the glyph of code 1 stands for a control code, not a letter
+      {"\xC3", std::nullopt},    // a cut sequence is no character
+      {"\xC3\xA9\xFF", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cp437FromUtf8(c.utf8), c.codes) << c.utf8;
+    if (c.codes) {
+      EXPECT_EQ(Utf8FromCp437(*c.codes), c.utf8) << c.utf8;
+    }
+  }
+}
+
+TEST(Cp437Texts, EveryCodeAbove127GoesToItsGlyphAndBack) {
+  for (int code = 0; code <= 0xFF; ++code) {
+    const std::string text(1, static_cast<char>(code));
+    const std::string utf8 = Utf8FromCp437(text);
+    EXPECT_EQ(utf8, code < 0x80 ? text : std::string(Cp437Glyph(static_cast<std::uint8_t>(code))));
+    EXPECT_EQ(Cp437FromUtf8(utf8), text) << code;
   }
 }
 

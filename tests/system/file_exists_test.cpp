@@ -25,6 +25,8 @@ class FileTest : public ::testing::Test {
     pc.AddFile("Inbox/Old/b.dat");
     pc.AddFile("README");
     pc.AddFile(".hidden");
+    pc.AddDirectory("caf\xC3\xA9");
+    pc.AddFile("caf\xC3\xA9/r.txt");
   }
 
   Int16 Exists(std::string_view name) { return FileExists(pc, Text(strings, name)); }
@@ -77,6 +79,9 @@ TEST_F(FileTest, NamesAndPatternsFindOnlyFiles) {
       {std::string("\0README", 7), kFalse},
       {std::string("INBOX\\\0A.TXT", 12), kFalse},
       {"", kFalse},
+      {"CAF\xC3\x89\\R.TXT", kTrue},
+      {"CAF\xC3\x89S\\R.TXT", kFalse},  // a directory name is matched whole
+      {"CAF\\R.TXT", kFalse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
+#include <cwctype>
 
 #include "system/case_fold.h"
 #include "system/utf8.h"
@@ -76,6 +78,8 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
       {"CAF?.TXT", "caf\xE9.txt", true},  // a Latin-1 name: bytes
       {"CAF\xC3\x89.TXT", "caf\xE9.txt", false},
       {"\xC3\x89*.", "\xC3\xA9t\xC3\xA9", true},
+      {"Z\xC3\x9CRICH.TXT", "z\xC3\xBCrich.txt", true},  // A to Z fold among letters beyond
+      {"*\xC2\xA3.TXT", "\xC3\xA3.txt", false},  // "*" takes characters: "£" is not "ã"'s tail
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pattern << " against " << c.name);
@@ -98,6 +102,8 @@ TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
       {"\xC3\x84", "A", false},
       {"\xC4", "\xE4", false},  // Latin-1, not UTF-8: bytes as they are
       {"\xC3\xA4", "\xC3\x84\x80", false},  // one valid, one not
+      {"CAF\xC3\x89S", "caf\xC3\xA9", false},  // a whole name, never its start
+      {"caf\xC3\xA9", "CAF\xC3\x89S", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
@@ -117,7 +123,8 @@ TEST(CaseFold, EveryCaseOfALetterFoldsToOne) {
     char32_t folded;
   };
   const Case cases[] = {
-      {U'A', U'a'},     {U'z', U'z'},      {U'1', U'1'},      {U'\u00C9', U'\u00E9'},
+      {U'A', U'a'},     {U'Z', U'z'},      {U'@', U'@'},      {U'[', U'['},
+      {U'z', U'z'},      {U'1', U'1'},      {U'\u00C9', U'\u00E9'},
       {U'\u00E9', U'\u00E9'}, {U'\u0178', U'\u00FF'}, {U'\u0100', U'\u0101'},
       {U'\u0101', U'\u0101'}, {U'\u03A3', U'\u03C3'}, {U'\u03C2', U'\u03C3'},
       {U'\u0401', U'\u0451'}, {U'\u212A', U'k'},      {U'\u1E9E', U'\u00DF'},
@@ -128,6 +135,38 @@ TEST(CaseFold, EveryCaseOfALetterFoldsToOne) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c.c));
     EXPECT_EQ(FoldCase(c.c), c.folded);
   }
+}
+
+// The whole table against the C library's own case data (towlower and
+// towupper in a UTF-8 locale), built apart from it: every character folds
+// as its lower and upper case forms do, and to one of its case forms. The
+// Turkic dotted and dotless i alone are left out: simple folding keeps them
+// apart from i and I, as names must, where the C library lowers "İ" to "i".
+TEST(CaseFold, EveryCharacterFoldsWithItsCaseFormsAsTheCLibraryHasThem) {
+  if constexpr (sizeof(wchar_t) < 4) GTEST_SKIP() << "wide characters hold the BMP only";
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const auto lower = [](char32_t c) { return static_cast<char32_t>(std::towlower(c)); };
+  const auto upper = [](char32_t c) { return static_cast<char32_t>(std::towupper(c)); };
+  int folding = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c == U'\u0130' || c == U'\u0131') continue;
+    const char32_t folded = FoldCase(c);
+    if (folded != c) ++folding;
+    SCOPED_TRACE(static_cast<std::uint32_t>(c));
+    if (lower(c) != U'\u0130' && lower(c) != U'\u0131') {
+      EXPECT_EQ(FoldCase(lower(c)), folded);
+    }
+    if (upper(c) != U'\u0130' && upper(c) != U'\u0131') {
+      EXPECT_EQ(FoldCase(upper(c)), folded);
+    }
+    const bool caseForm = folded == c || folded == lower(c) || folded == upper(c) ||
+                          folded == lower(upper(c));
+    EXPECT_TRUE(caseForm) << "folds to " << static_cast<std::uint32_t>(folded);
+    if (HasFailure()) break;
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_GT(folding, 1000);
 }
 
 TEST(Utf8, OnlyShortestFormsWithinUnicodeAreValid) {

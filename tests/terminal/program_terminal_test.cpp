@@ -56,6 +56,16 @@ TEST_F(ProgramInTerminal, TheWindowIsPaintedWithItsGlyphsAndColours) {
   }
 }
 
+// "É" is one character of the window (code page 437 has it), so the name of
+// eight characters is centred from column (78 - 8) / 2 = 35, and the file is
+// found as the system spells it, in lower case and UTF-8.
+TEST_F(ProgramInTerminal, ANameBeyondAsciiIsCentredByCharactersAndFound) {
+  Touch("caf\u00E9.txt");
+  ASSERT_EQ(tmux_.RunForExitStatus("$t /F:CAF\u00C9.TXT"), 3);
+  const std::vector<std::string> rows = tmux_.Rows();
+  EXPECT_EQ(Columns(rows[12], 34, 43), " CAF\u00C9.TXT ") << tmux_.Screen();
+}
+
 TEST_F(ProgramInTerminal, TheTypicalRunWaitsShowsTheTimeAndRunsTheCommandWhenTheFileComes) {
   tmux_.Run("$t /F:REPORT.TXT '/R:echo copied-it' /D:1; echo \"exit=$?\"");
   WaitUntilWaiting();

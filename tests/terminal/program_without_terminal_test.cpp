@@ -79,6 +79,22 @@ TEST_F(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   }
 }
 
+// A name the window holds in code page 437 reaches a log as it was typed.
+TEST_F(ProgramWithoutTerminal, ANameBeyondAsciiReachesTheLogInUtf8) {
+  EXPECT_EQ(Run("/F:CAF\u00C9.TXT /D:1", "</dev/null >out.txt 2>&1"), 0);
+  EXPECT_NE(Read("out.txt").find("seconds for file -CAF\u00C9.TXT"), std::string::npos)
+      << Read("out.txt");
+}
+
+// A command beside a name held in code page 437 keeps its letters: the
+// shell makes the file the user named, not one spelt in code page 437 bytes.
+TEST_F(ProgramWithoutTerminal, ACommandBesideANameBeyondAsciiRunsWithItsOwnLetters) {
+  Write("caf\u00E9.txt", "x");
+  EXPECT_EQ(Run("/F:CAF\u00C9.TXT '/R:touch r\u00E9sum\u00E9.flg'", "</dev/null >/dev/null 2>&1"),
+            3);
+  EXPECT_TRUE(fs::exists(dir_ / "r\u00E9sum\u00E9.flg")) << "the command ran with other letters";
+}
+
 // The command run at the end writes to the same log; its output starts on a
 // line of its own, not at the end of the last status line. Without a
 // command the log ends as the program left it.

@@ -240,6 +240,27 @@ TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
   EXPECT_EQ(pc.lookupCalls, 0);
 }
 
+// A host that took the tail as code page 437: one cell and one counted
+// character for "É" (0x90), centred so, while the file search asks the
+// system for the name in its own UTF-8 spelling.
+TEST(Program, ANameInCodePage437IsShownAndCountedByCharactersAndFoundInUtf8) {
+  SimulatedPc pc;
+  pc.naming.textsAreCodePage437 = true;
+  pc.AddFile("caf\u00E9.txt");
+  EXPECT_EQ(RunProgram(pc, "/F:CAF\x90.TXT /M:1"), 3);
+  EXPECT_EQ(TextAt(pc, 13, 34, 10), " CAF\x90.TXT ");  // (78 - 8) / 2
+}
+
+TEST(Program, ANameOf77CharactersBeyondAsciiIsTooLongToCentreAndOf76IsNot) {
+  for (const std::size_t length : {76u, 77u}) {
+    SCOPED_TRACE(length);
+    SimulatedPc pc;
+    pc.naming.textsAreCodePage437 = true;
+    pc.PressKeyAt(0, KeyPress{'q', 0});
+    EXPECT_EQ(RunProgram(pc, "/F:" + std::string(length, '\x90')), length == 76 ? 1 : 255);
+  }
+}
+
 // The report and the prompt start at the console cursor, below the interval
 // line, and show in the colours already there: the window's yellow on cyan,
 // the shadow's blue on black beside it, the untouched screen left of that.

@@ -192,7 +192,8 @@ ShellRun RunThroughShell(const std::string& command) {
   return run;
 }
 
-HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
+HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
+                               bool cellsAreCodePage437, int terminalFd,
                                bool inputIsThatTerminal, int errorFd,
                                const std::function<void()>& beforeRunning) {
   DeliveryFacts facts;
@@ -202,6 +203,7 @@ HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells
   facts.typingAllowed = TypingAllowedHere();
   facts.queueSize = kTerminalQueueCharacters;
   facts.unit = TextUnit::kBytes;
+  facts.cellsAreCodePage437 = cellsAreCodePage437;
   TerminalWays ways(terminalFd, errorFd, beforeRunning);
   const Delivery delivery = DeliverKeys(mode, cells, facts, ways);
   return {.typed = delivery.typed, .signal = ways.Signal()};

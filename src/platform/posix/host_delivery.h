@@ -62,10 +62,12 @@ struct HostDelivery {
 };
 
 // Delivers the cells as `mode` says. `terminalFd` is the controlling
-// terminal (-1 when none or not this program's to use); `inputIsThatTerminal`
+// terminal (-1 when none or not this program's to use); `cellsAreCodePage437`
+// says the cells hold code page 437 characters, typed or run as UTF-8; `inputIsThatTerminal`
 // tells whether standard input reads it. What cannot be delivered is told on
 // `errorFd`; `beforeRunning` is called just before a command runs.
-HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells, int terminalFd,
+HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
+                               bool cellsAreCodePage437, int terminalFd,
                                bool inputIsThatTerminal, int errorFd,
                                const std::function<void()>& beforeRunning = {});
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/console_device.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
@@ -59,6 +60,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 HostPlatform::HostPlatform(int argc, char** argv)
     : commandLine_(JoinArguments(argc, argv)),
+      codePage437Tail_(Cp437FromUtf8(commandLine_)),
       inputIsConsole_(isatty(STDIN_FILENO) == 1),
       outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
   if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
@@ -378,9 +380,11 @@ void HostPlatform::WriteOutput(std::string_view bytes) {
     WriteThroughConsoleDevice(*this, bytes);
     return;
   }
-  // A closed pipe or a full disk loses the output, not the run: it is told
-  // once, however often the program goes on writing.
-  const int failure = WriteAll(STDOUT_FILENO, bytes);
+  // A log or a pipe reads UTF-8, as the names were typed. A closed pipe or
+  // a full disk loses the output, not the run: it is told once, however
+  // often the program goes on writing.
+  const int failure =
+      WriteAll(STDOUT_FILENO, TailIsCodePage437() ? Utf8FromCp437(bytes) : std::string(bytes));
   if (failure != 0 && !outputFailureTold_) {
     outputFailureTold_ = true;
     TellFailure("standard output not written", std::strerror(failure));
@@ -395,7 +399,11 @@ void HostPlatform::Bell() {
 
 bool HostPlatform::BreakChecking() { return breakChecking_; }
 void HostPlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
-std::string HostPlatform::CommandLine() { return commandLine_; }
+// One cell, one character: a tail that code page 437 can hold is taken in
+// its codes, so the window shows it as typed and lengths count characters.
+std::string HostPlatform::CommandLine() { return codePage437Tail_.value_or(commandLine_); }
+bool HostPlatform::TailIsCodePage437() const { return codePage437Tail_.has_value(); }
+FileNaming HostPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePage437()}; }
 
 // --- Mouse: no driver on a terminal ------------------------------------------------------
 
@@ -432,8 +440,9 @@ void HostPlatform::Terminate(int code) {
     outputLineOpen_ = false;
   };
   const HostDelivery delivery =
-      DeliverToTerminal(AskedDeliveryMode(*this), typeAhead_, ours ? terminal_.Descriptor() : -1,
-                        ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
+      DeliverToTerminal(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(),
+                        ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(),
+                        STDERR_FILENO, endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);

@@ -54,6 +54,7 @@ class HostPlatform : public Platform {
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;
   void EnableInterrupts() override;
+  FileNaming Naming() override;
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
@@ -67,6 +68,8 @@ class HostPlatform : public Platform {
   bool BreakChecking() override;
   void SetBreakChecking(bool on) override;
   std::string CommandLine() override;
+  // Whether CommandLine() gives the tail in code page 437 rather than as its bytes.
+  bool TailIsCodePage437() const;
   bool MouseVectorSet() override;
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
@@ -102,6 +105,8 @@ class HostPlatform : public Platform {
   std::optional<TerminalPainter> painter_;  // only with a terminal
   KeyDecoder decoder_;
   std::string commandLine_;
+  // The tail as code page 437, when every character of it has a form there.
+  std::optional<std::string> codePage437Tail_;
   bool inputIsConsole_;
   bool outputIsConsole_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading

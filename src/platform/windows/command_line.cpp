@@ -5,16 +5,16 @@
 namespace tolvar {
 namespace {
 
-bool IsBlank(wchar_t character) { return character == L' ' || character == L'\t'; }
+bool EndsTheName(wchar_t character) { return character == L' ' || character == L'\t'; }
 
-// The program's name ends at the first blank; inside quotes blanks belong
-// to it, as the C run-time reads the name.
+// The program's name ends at the first blank or tab; inside quotes they
+// belong to it, as the C run-time reads the name.
 std::size_t EndOfProgramName(std::wstring_view line) {
   bool quoted = false;
   std::size_t at = 0;
   for (; at < line.size(); ++at) {
     if (line[at] == L'"') quoted = !quoted;
-    if (!quoted && IsBlank(line[at])) break;
+    if (!quoted && EndsTheName(line[at])) break;
   }
   return at;
 }
@@ -23,7 +23,11 @@ std::size_t EndOfProgramName(std::wstring_view line) {
 
 std::string TailOfCommandLine(std::wstring_view line) {
   std::size_t at = EndOfProgramName(line);
-  while (at < line.size() && IsBlank(line[at])) ++at;
+  // The one character that ended the name separates it from the tail; of
+  // what follows only blanks go, as the tail's own reading removes them:
+  // tabs belong to the tail.
+  if (at < line.size()) ++at;
+  while (at < line.size() && line[at] == L' ') ++at;
   return Utf8FromWide(line.substr(at));
 }
 

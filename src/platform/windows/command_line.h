@@ -8,8 +8,8 @@
 
 namespace tolvar {
 
-// The line without the program's name (quoted or not) and the blanks after
-// it, as UTF-8.
+// The line without the program's name (quoted or not), the blank or tab
+// that ends it and the blanks after it, as UTF-8; further tabs are kept.
 std::string TailOfCommandLine(std::wstring_view line);
 
 }  // namespace tolvar

@@ -73,8 +73,9 @@ bool RunThroughCmd(const std::string& command) {
   return true;
 }
 
-void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, ConsoleInput& console,
-                      bool inputIsConsole, const std::function<void()>& beforeRunning) {
+void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, bool cellsAreCodePage437,
+                      ConsoleInput& console, bool inputIsConsole,
+                      const std::function<void()>& beforeRunning) {
   DeliveryFacts facts;
   // Keys typed into a console nobody else shares are lost when the program ends.
   facts.terminalOwned = console.SharedWithAnotherProgram();
@@ -83,6 +84,7 @@ void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, Console
   facts.queueSize = kCommandLineCharacters + 1;
   facts.runLimit = kCommandLineCharacters;
   facts.unit = TextUnit::kUtf16;
+  facts.cellsAreCodePage437 = cellsAreCodePage437;
   ConsoleWays ways(console, beforeRunning);
   DeliverKeys(mode, cells, facts, ways);
 }

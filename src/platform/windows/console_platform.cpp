@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console_device.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
@@ -100,6 +101,7 @@ bool CanAskPipe(HANDLE input) {
 WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE consoleInput,
                                                HANDLE consoleOutput)
     : commandLine_(std::move(commandLine)),
+      codePage437Tail_(Cp437FromUtf8(commandLine_)),
       input_(consoleInput),
       // Keys come from the console only when standard input is the console;
       // otherwise its modes stay as they are, and Ctrl-C there still stops
@@ -239,7 +241,9 @@ void WindowsConsolePlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
-FileNaming WindowsConsolePlatform::Naming() { return {.drivesAndShares = true, .caseBlind = true}; }
+FileNaming WindowsConsolePlatform::Naming() {
+  return {.drivesAndShares = true, .caseBlind = true, .textsAreCodePage437 = TailIsCodePage437()};
+}
 
 bool WindowsConsolePlatform::ListDirectory(
     const std::string& path, const std::function<bool(std::string_view name)>& visit) {
@@ -284,7 +288,9 @@ void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
   }
   // A closed pipe or a full disk loses the output, not the run: it is told
   // once, however often the program goes on writing.
-  const DWORD failure = WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
+  // A log or a pipe reads UTF-8, as the names were typed.
+  const DWORD failure = WriteAll(StandardHandle(STD_OUTPUT_HANDLE),
+                                 TailIsCodePage437() ? Utf8FromCp437(bytes) : std::string(bytes));
   if (failure != 0 && !outputFailureTold_) {
     outputFailureTold_ = true;
     TellFailure("standard output not written", SystemErrorText(failure));
@@ -299,7 +305,12 @@ void WindowsConsolePlatform::Bell() {
 
 bool WindowsConsolePlatform::BreakChecking() { return breakChecking_; }
 void WindowsConsolePlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
-std::string WindowsConsolePlatform::CommandLine() { return commandLine_; }
+// One cell, one character: a tail that code page 437 can hold is taken in
+// its codes, so the window shows it as typed and lengths count characters.
+std::string WindowsConsolePlatform::CommandLine() {
+  return codePage437Tail_.value_or(commandLine_);
+}
+bool WindowsConsolePlatform::TailIsCodePage437() const { return codePage437Tail_.has_value(); }
 
 // --- Mouse: the console's mouse is no PC mouse driver ----------------------------------
 
@@ -324,7 +335,8 @@ void WindowsConsolePlatform::Terminate(int code) {
     if (outputLineOpen_) WriteAll(StandardHandle(STD_OUTPUT_HANDLE), "\r\n");
     outputLineOpen_ = false;
   };
-  DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, input_, inputIsConsole_, endOpenLine);
+  DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), input_,
+                   inputIsConsole_, endOpenLine);
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }
 

@@ -75,6 +75,8 @@ class WindowsConsolePlatform : public Platform {
   bool BreakChecking() override;
   void SetBreakChecking(bool on) override;
   std::string CommandLine() override;
+  // Whether CommandLine() gives the tail in code page 437 rather than as UTF-8.
+  bool TailIsCodePage437() const;
   bool MouseVectorSet() override;
   int ResetMouseDriver() override;
   void ShowMouseCursor() override;
@@ -88,6 +90,8 @@ class WindowsConsolePlatform : public Platform {
   bool InputWaiting();
 
   std::string commandLine_;
+  // The tail as code page 437, when every character of it has a form there.
+  std::optional<std::string> codePage437Tail_;
   ConsoleInput input_;
   ConsoleModes modes_;
   ConsoleScreen screen_;

@@ -25,7 +25,7 @@ TEST(KeyDelivery, NoTerminalTypesNothing) { EXPECT_NE(TypeIntoTerminal(-1, "x\r"
 std::string DeliverAndTell(DeliveryMode mode, std::string_view text, HostDelivery& delivery) {
   int ends[2];
   EXPECT_EQ(pipe(ends), 0);
-  delivery = DeliverToTerminal(mode, CellsOf(text), -1, false, ends[1]);
+  delivery = DeliverToTerminal(mode, CellsOf(text), false, -1, false, ends[1]);
   close(ends[1]);
   std::string told;
   char buffer[512];
@@ -179,12 +179,12 @@ TEST(TerminalTyping, TheLongestCommandTheQueueHoldsIsTypedAndOneMoreIsTold) {
     const std::string longest(kTerminalQueueCharacters - 1, 'x');
     int told[2];
     if (pipe(told) != 0) return 2;
-    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), terminal, true, told[1])
+    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), false, terminal, true, told[1])
              .typed) {
       return 3;
     }
     if (LineRead(terminal) != longest + "\n") return 4;
-    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), terminal, true, told[1])
+    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), false, terminal, true, told[1])
             .typed) {
       return 5;
     }

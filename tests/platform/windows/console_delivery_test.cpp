@@ -41,18 +41,18 @@ class CmdDelivery : public ::testing::Test {
 
 TEST_F(CmdDelivery, WithoutTheConsoleTheCommandRunsOnceWithItsQuotes) {
   const std::string command = "echo \"one two\">>\"" + log_ + "\"";
-  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"), noConsole,
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"), false, noConsole,
               false);
   EXPECT_EQ(Log(), "\"one two\"\n");
 }
 
 TEST_F(CmdDelivery, NothingRunsWhenDeliveryIsOffOrNoLineIsEntered) {
   const std::string command = "echo ran>>\"" + log_ + "\"";
-  DeliverToConsole(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false);
-  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command), noConsole, false);
-  DeliverToConsole(DeliveryMode::kType, CellsOf(command + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kNone, CellsOf(command + "\r"), false, noConsole, false);
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command), false, noConsole, false);
+  DeliverToConsole(DeliveryMode::kType, CellsOf(command + "\r"), false, noConsole, false);
   EXPECT_FALSE(fs::exists(log_));
-  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, true);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), false, noConsole, true);
   EXPECT_EQ(Log(), "ran\n");
 }
 
@@ -60,10 +60,10 @@ TEST_F(CmdDelivery, TheCallerIsToldJustBeforeACommandRunsAndOnlyThen) {
   const std::string command = "echo ran>>\"" + log_ + "\"";
   std::vector<bool> ranBefore;
   const auto told = [&] { ranBefore.push_back(fs::exists(log_)); };
-  DeliverToConsole(DeliveryMode::kNone, CellsOf(command + "\r"), noConsole, false, told);
-  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command), noConsole, false, told);
+  DeliverToConsole(DeliveryMode::kNone, CellsOf(command + "\r"), false, noConsole, false, told);
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command), false, noConsole, false, told);
   EXPECT_TRUE(ranBefore.empty());
-  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false, told);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), false, noConsole, false, told);
   EXPECT_EQ(ranBefore, std::vector<bool>{false});
   EXPECT_EQ(Log(), "ran\n");
 }
@@ -72,7 +72,7 @@ TEST_F(CmdDelivery, ACommandLongerThanCmdTakesIsToldAndNotRunCutShort) {
   const std::string command = "echo " + std::string(8200, 'x') + ">>\"" + log_ + "\"";
   for (const DeliveryMode mode : {DeliveryMode::kAuto, DeliveryMode::kRun, DeliveryMode::kType}) {
     ::testing::internal::CaptureStderr();
-    DeliverToConsole(mode, CellsOf(command + "\r"), noConsole, false);
+    DeliverToConsole(mode, CellsOf(command + "\r"), false, noConsole, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("tolvar: command not delivered: ", 0),
               0u);
   }
@@ -86,7 +86,7 @@ TEST_F(CmdDelivery, ALetterBeyondAsciiCountsAsOneCharacterOfCmdsLine) {
   for (int i = 0; i < 4100; ++i) letters += "\xC3\xA9";
   const std::string command = "echo " + letters + ">>\"" + log_ + "\"";
   ::testing::internal::CaptureStderr();
-  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(command + "\r"), false, noConsole, false);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_GT(Log().size(), 4100u);
 }
@@ -97,21 +97,21 @@ TEST_F(CmdDelivery, TheLongestLineCmdTakesIsDeliveredAndOneMoreIsTold) {
   const std::string start = "echo ran>>\"" + log_ + "\"& rem ";
   const std::string longest = start + std::string(kCommandLineCharacters - start.size(), 'x');
   ::testing::internal::CaptureStderr();
-  DeliverToConsole(DeliveryMode::kRun, CellsOf(longest + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(longest + "\r"), false, noConsole, false);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(Log(), "ran\n");
   ::testing::internal::CaptureStderr();
-  DeliverToConsole(DeliveryMode::kRun, CellsOf(longest + "x\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kRun, CellsOf(longest + "x\r"), false, noConsole, false);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("8191 characters do not fit"),
             std::string::npos);
   EXPECT_EQ(Log(), "ran\n");
   // Typing is told for want of a console while the line fits, for its
   // length once it does not.
   ::testing::internal::CaptureStderr();
-  DeliverToConsole(DeliveryMode::kType, CellsOf(longest + "\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kType, CellsOf(longest + "\r"), false, noConsole, false);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("no terminal"), std::string::npos);
   ::testing::internal::CaptureStderr();
-  DeliverToConsole(DeliveryMode::kType, CellsOf(longest + "x\r"), noConsole, false);
+  DeliverToConsole(DeliveryMode::kType, CellsOf(longest + "x\r"), false, noConsole, false);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("8192 characters do not fit"),
             std::string::npos);
 }

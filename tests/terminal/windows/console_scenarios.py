@@ -343,6 +343,17 @@ def a_typed_command_keeps_its_letters_beyond_ascii(console, exe):
     check("café €" in console.rows_text(), "cmd ran the command as it was written", console)
 
 
+def a_typed_command_in_code_page_437_keeps_its_letters(console, exe):
+    # Every letter here has a code page 437 form, so the program holds the
+    # tail in those codes; typed back at cmd's prompt it is as written.
+    start(console, exe)
+    console.type("%T% /F:REPORT.TXT /D:1 /R:echo résumé ÉTÉ")
+    console.wait_for_text("seconds for file -")
+    open(console.path("REPORT.TXT"), "w").close()
+    console.wait_for_prompt_after("echo résumé ÉTÉ", 20)
+    check("résumé ÉTÉ" in console.rows_text(), "cmd ran the command as it was written", console)
+
+
 def started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed(_, exe):
     # `wine tolvar.exe` by name: the console holds Wine's launcher and the
     # program and closes with them, so no command interpreter reads it after
@@ -382,6 +393,78 @@ def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):
     check(console.level() == 0, "the end of its input ends the program with 0", console)
 
 
+def a_tall_console_keeps_every_line_when_the_view_scrolls(console, exe):
+    # A 40-row console with the prompt below its 25th row: the screen is the
+    # 25 rows that end there, and the start scrolls them; the rows above the
+    # screen move up with them, so every line stays, in order.
+    start(console, exe)
+    console.run("for /L %i in (1,1,26) do @echo line %i")
+    command = "%T% /F:NOPE.TXT /D:1"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    rows = console.rows_text()
+    first = [n for n, row in enumerate(rows) if re.match(r"line 1(\D|$)", row)]
+    check(len(first) == 1, "line 1 is there once", console)
+    if first:
+        for number in range(1, 27):
+            row = rows[first[0] + number - 1]
+            check(re.match(r"line %d(\D|$)" % number, row),
+                  "line %d on the row below line %d" % (number, number - 1), console)
+        check(any(row.startswith(console.prompt + command) for row in rows[first[0] + 26:]),
+              "the typed line below the last line", console)
+    console.press("x")
+    console.wait_for_prompt_after(command)
+    check(console.level() == 1, "the key ends the wait with level 1", console)
+
+
+def the_shadow_falls_on_the_users_text(console, exe):
+    # Lines of digits fill the rows the window and its shadow cover: the
+    # shadow shows them in its own colours, the window hides them.
+    start(console, exe)
+    digits = ("0123456789" * 8)[:79]
+    console.type("set D=" + digits)
+    console.run("for /L %i in (1,1,20) do @echo %D%")
+    console.type("%T% /F:NOPE.TXT /D:1")
+    console.wait_for_text("seconds for file -")
+    cells = console.rows_cells()
+    for row, column in ((18, 20), (18, 69), (8, 6), (12, 7)):
+        check(cells[row - 1][column - 1] == (digits[column - 1], 34, 40),
+              "the shadow at row %d column %d: %r" % (row, column, cells[row - 1][column - 1]),
+              console)
+    check(cells[11][19][0] == " ", "the window's inside is blank", console)
+    console.press("x")
+    console.wait_for_prompt_after("%T% /F:NOPE.TXT /D:1")
+
+
+def a_name_beyond_ascii_shows_centred_by_characters_and_is_found(console, exe):
+    # "É" is one cell and one character (code page 437's 0x90): eight
+    # characters start at column (78 - 8) / 2 = 35. The system spells the
+    # file in lower case.
+    start(console, exe)
+    command = "%T% /F:CAFÉ.TXT /D:1"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    rows = console.rows_text()
+    check(columns(rows[12], 34, 43) == " CAFÉ.TXT ", "the name centred by characters", console)
+    open(console.path("café.txt"), "w").close()
+    console.wait_for_prompt_after(command, 20)
+    check(console.level() == 3, "the file is found: level 3", console)
+
+
+def a_tail_of_tabs_names_no_file(console, exe):
+    # Tabs after the blank that ends the program's name are part of the
+    # tail, as on the PC: no switch in it, level 4.
+    start(console, exe)
+    with open(console.path("TABS.BAT"), "w", newline="\r\n") as batch:
+        batch.write("@%T% \t\t\n")
+    console.run("TABS")
+    check(console.level() == 4, "a tail of tabs ends with level 4", console)
+
+
+# Scenarios that want a console taller and wider than the PC's screen.
+TALL_SCENARIOS = {"a_tall_console_keeps_every_line_when_the_view_scrolls"}
+TALL_CONSOLE = {"rows": 40, "columns": 120}
+
 SCENARIOS = {f.__name__: f for f in (
     the_window_is_painted_with_its_glyphs_and_colours,
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
@@ -402,6 +485,10 @@ SCENARIOS = {f.__name__: f for f in (
     a_typed_command_keeps_its_letters_beyond_ascii,
     started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed,
     with_input_redirected_the_console_keeps_ctrl_c_a_signal,
+    a_tall_console_keeps_every_line_when_the_view_scrolls,
+    the_shadow_falls_on_the_users_text,
+    a_name_beyond_ascii_shows_centred_by_characters_and_is_found,
+    a_tail_of_tabs_names_no_file,
 )}
 
 
@@ -411,7 +498,8 @@ def main(arguments):
         return 0
     exe, names = arguments[0], arguments[1:] or list(SCENARIOS)
     for name in names:
-        with WineConsole(name.split("_")[1][:8]) as console:
+        size = TALL_CONSOLE if name in TALL_SCENARIOS else {}
+        with WineConsole(name.split("_")[1][:8], **size) as console:
             try:
                 SCENARIOS[name](console, exe)
             except AssertionError as error:
