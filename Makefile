@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build run test bench fuzz sanitize install clean windows windows-test windows-bench
+.PHONY: all configure build run test bench fuzz sanitize install package clean windows windows-test windows-bench windows-package
 
 # ctest fails when it finds no test: a build folder configured without
 # GoogleTest holds none, and that must never pass for a green suite.
@@ -84,6 +84,21 @@ windows-bench:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/tolvar_<version>_<arch>.deb, checked by lintian.
+package:
+	tools/prepare-machine package
+	$(MAKE) configure
+	cmake --build $(BUILD) --target tolvar -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	lintian --fail-on error $(BUILD)/tolvar_*.deb
+	@ls $(BUILD)/tolvar_*.deb
+
+# The Windows zip, build-windows/tolvar-<version>-windows.zip: tolvar.exe
+# and the README.
+windows-package: windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP > cpack.log || { cat cpack.log; exit 1; }
+	@ls $(WINDOWS_BUILD)/tolvar-*-windows.zip
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz build-windows
