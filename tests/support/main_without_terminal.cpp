@@ -16,9 +16,9 @@
 namespace {
 
 // The child running the tests, for the signal handler to pass a signal on.
-volatile pid_t testsChild = 0;
+volatile std::sig_atomic_t testsChild = 0;
 
-void PassOn(int signal) { kill(testsChild, signal); }
+void PassOn(int number) { kill(static_cast<pid_t>(testsChild), number); }
 
 // Ends this process as the child ended: its status, or its signal.
 [[noreturn]] void EndAs(int status) {
@@ -45,7 +45,7 @@ void LeaveTheTerminal() {
     return;
   }
   testsChild = child;
-  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) std::signal(signal, PassOn);
+  for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) std::signal(number, PassOn);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) std::exit(1);
