@@ -3,12 +3,23 @@ BUILD ?= build
 JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench fuzz sanitize install clean windows windows-test windows-bench
+.PHONY: all configure build run test bench fuzz sanitize install package clean windows windows-test windows-bench windows-package
+
+# ctest fails when it finds no test: a build folder configured without
+# GoogleTest holds none, and that must never pass for a green suite.
+CTEST_ARGS ?=
+CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS) --test-dir
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
 	@tools/prepare-machine build
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
+
+# Configures again, whatever the folder holds: a configure that ran before
+# prepare-machine installed a tool (a `make run` before the first `make
+# test`) remembers it as missing, and would keep its targets out for good.
+configure:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
 
 build: $(BUILD)/CMakeCache.txt
@@ -23,22 +34,27 @@ run: $(BUILD)/CMakeCache.txt
 
 test:
 	tools/prepare-machine test
+	$(MAKE) configure
 	$(MAKE) build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(CTEST) $(BUILD)
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTOLVAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
+BENCH_FLAGS = -DTOLVAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 bench:
 	tools/prepare-machine bench
-	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DTOLVAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
+	$(MAKE) configure BUILD=build-bench CMAKE_FLAGS="$(BENCH_FLAGS)"
+	$(MAKE) build BUILD=build-bench
 	bench/run.sh build-bench
 
 FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -DTOLVAR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 fuzz:
 	tools/prepare-machine fuzz
-	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DTOLVAR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"
+	$(MAKE) configure BUILD=build-fuzz CMAKE_FLAGS="$(FUZZ_FLAGS)"
+	$(MAKE) build BUILD=build-fuzz
 	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # The Windows console program, cross-compiled: build-windows/tolvar.exe.
@@ -56,7 +72,7 @@ windows-test:
 	$(MAKE) windows
 	cmake $(WINDOWS_BUILD) > /dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	$(CTEST) $(WINDOWS_BUILD)
 
 # Start-up and per-test cost of tolvar.exe under Wine beside the POSIX build.
 windows-bench:
@@ -68,6 +84,21 @@ windows-bench:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/tolvar_<version>_<arch>.deb, checked by lintian.
+package:
+	tools/prepare-machine package
+	$(MAKE) configure
+	cmake --build $(BUILD) --target tolvar -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	lintian --fail-on error $(BUILD)/tolvar_*.deb
+	@ls $(BUILD)/tolvar_*.deb
+
+# The Windows zip, build-windows/tolvar-<version>-windows.zip: tolvar.exe
+# and the README.
+windows-package: windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP > cpack.log || { cat cpack.log; exit 1; }
+	@ls $(WINDOWS_BUILD)/tolvar-*-windows.zip
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz build-windows

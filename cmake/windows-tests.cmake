@@ -11,10 +11,11 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${TOLVAR_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 
-# Everything but the POSIX host's tests, the tests that walk real POSIX trees
-# and the terminal tests, which drive the POSIX program.
+# Everything but the POSIX host's tests and test main, the tests that walk
+# real POSIX trees and the terminal tests, which drive the POSIX program.
 file(GLOB_RECURSE TOLVAR_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/terminal/")
+list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/support/")
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/platform/posix/")
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/system/file_exists_host_test.cpp$")
 add_executable(tolvar_tests ${TOLVAR_UNIT_TEST_SOURCES})
@@ -37,6 +38,13 @@ set_tests_properties(windows_wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
 add_test(NAME windows_unit_tests COMMAND tolvar_tests --gtest_brief=1)
 set(TOLVAR_WINE_TESTS windows_unit_tests windows_wine_stop)
+
+# Windows has no man pages: --help ends at the README instead. Read from the
+# program, not run: one more Wine start among the scenarios was seen to last
+# as long as the longest of them.
+add_test(NAME windows_help_ends_at_the_readme
+  COMMAND sh -c "grep -q 'See README.md beside tolvar.exe.' \"$0\" && ! grep -q 'tolvar(1)' \"$0\""
+          $<TARGET_FILE:tolvar>)
 
 # A helper that shares the console with the program in some scenarios; it
 # lands beside tolvar.exe, where they look for it.

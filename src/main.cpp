@@ -23,9 +23,12 @@ constexpr const char* kUsage =
     "Any key ends the wait. Exit levels: 0 empty command tail, 1 a key ended the\n"
     "wait, 2 time-out, 3 file found, 4 no /F: given, 255 run-time error.\n"
     "\n"
-    "Environment: TOLVAR_DELIVERY=auto|type|run|none chooses how a /R: or /C:\n"
-    "command is delivered; TOLVAR_SCREEN_DUMP=file writes the final screen there.\n"
-    "See tolvar(1).\n";
+    "Environment:\n"
+    "  TOLVAR_DELIVERY=auto|type|run|none  how a /R: or /C: command is delivered\n"
+    "  TOLVAR_SCREEN_DUMP=file             write the final screen to file, as text\n"
+    "  TOLVAR_SETTLE=seconds               a file counts once unchanged that long\n"
+    "\n"
+    "See " TOLVAR_MANUAL ".\n";
 
 bool AskedAlone(int argc, char** argv, const char* option) {
   return argc == 2 && std::strcmp(argv[1], option) == 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -129,10 +130,13 @@ TEST_F(ProgramWithoutTerminal, TheScreenDumpIsWrittenBeforeTheCommandRuns) {
 TEST_F(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
   for (const std::string name : {"HUP", "INT", "QUIT"}) {
     SCOPED_TRACE(name);
-    // Its input, a pipe the shell holds open, stays silent.
+    // Its input, a pipe the shell holds open, stays silent. A session of its
+    // own, as everywhere here: no terminal. A background job has no process
+    // group of its own in a shell without job control, so setsid starts the
+    // session itself and the job's process is the program's.
     const std::string command = "cd " + ShellQuoted(dir_.string()) +
                                 " && rm -f in && mkfifo in || exit 1; (trap '' " + name +
-                                "; exec " + ShellQuoted(BinaryPath()) +
+                                "; exec setsid " + ShellQuoted(BinaryPath()) +
                                 " /F:NEVER.TXT /D:1 <in >/dev/null) & p=$!; exec 3>in; sleep 1;"
                                 " kill -" +
                                 name + " $p; sleep 0.5; kill $p; wait $p; echo $? >status.txt";
@@ -191,6 +195,32 @@ TEST_F(ProgramWithoutTerminal, HelpAndVersionAloneAnswerOnStandardOutput) {
     EXPECT_EQ(Run(c.arguments, "</dev/null >out.txt"), 0) << c.arguments;
     EXPECT_NE(Read("out.txt").find(c.shows), std::string::npos) << Read("out.txt");
   }
+}
+
+// --help lists every setting the program reads, each on a line of its own
+// with what it does; a setting is a "TOLVAR_..." name in quotes anywhere in
+// the sources. Its last line sends the reader to the manual page.
+TEST_F(ProgramWithoutTerminal, HelpListsEverySettingOnALineOfItsOwn) {
+  std::set<std::string> settings;
+  const std::regex quotedName("\"(TOLVAR_[A-Z0-9_]+)\"");
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TOLVAR_SOURCES)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (std::sregex_iterator match(text.begin(), text.end(), quotedName), end; match != end;
+         ++match) {
+      settings.insert((*match)[1]);
+    }
+  }
+  ASSERT_TRUE(settings.count("TOLVAR_SETTLE")) << "no setting found in " << TOLVAR_SOURCES;
+  ASSERT_EQ(Run("--help", "</dev/null >help.txt"), 0);
+  const std::string help = Read("help.txt");
+  for (const std::string& name : settings) {
+    EXPECT_TRUE(std::regex_search(help, std::regex("\n  " + name + "=[^ \n]+ +[^ \n][^\n]*\n")))
+        << name << "\n"
+        << help;
+  }
+  EXPECT_TRUE(help.ends_with("\n\nSee tolvar(1).\n")) << help;
 }
 
 }  // namespace
