@@ -483,6 +483,7 @@ SCENARIOS = {f.__name__: f for f in (
     a_prompt_on_the_last_row_scrolls_the_rows_above_it_up_one_line,
     a_program_alone_on_its_console_runs_the_command_rather_than_typing_it,
     a_typed_command_keeps_its_letters_beyond_ascii,
+    a_typed_command_in_code_page_437_keeps_its_letters,
     started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed,
     with_input_redirected_the_console_keeps_ctrl_c_a_signal,
     a_tall_console_keeps_every_line_when_the_view_scrolls,
