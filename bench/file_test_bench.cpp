@@ -37,17 +37,12 @@ constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 // The simulated PC with its file operations on the real file system.
 class HostFilesPc : public SimulatedPc {
  public:
-  PathStatus StatusOf(const std::string& path) override {
-    return HostPathStatus(path, remoteDevices_);
-  }
+  PathStatus StatusOf(const std::string& path) override { return HostPathStatus(path); }
   FileTime FileClock() override { return HostFileClock(); }
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
     return HostListDirectory(path, visit);
   }
-
- private:
-  RemoteDevices remoteDevices_;
 };
 
 std::string EnvironmentOr(const char* name, const std::string& fallback) {

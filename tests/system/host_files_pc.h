@@ -15,7 +15,7 @@ class HostFilesPc : public SimulatedPc {
  public:
   PathStatus StatusOf(const std::string& path) override {
     ++lookupCalls;
-    return HostPathStatus(path, remoteDevices_);
+    return HostPathStatus(path);
   }
 
   FileTime FileClock() override { return HostFileClock(); }
@@ -25,9 +25,6 @@ class HostFilesPc : public SimulatedPc {
     ++listCalls;
     return HostListDirectory(path, visit);
   }
-
- private:
-  RemoteDevices remoteDevices_;
 };
 
 }  // namespace tolvar

@@ -17,26 +17,30 @@ FileTime FromTimespec(const timespec& time) {
   return FileTime{static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
 }
 
-// File systems whose contents another machine or a user-space server may
-// change without this kernel stamping the change at once (statfs f_type).
-bool OnRemoteFileSystem(const char* path) {
-  constexpr std::array<unsigned long, 11> kRemoteTypes = {
-      0x6969,      // NFS
-      0x517B,      // SMB
-      0xFF534D42,  // CIFS
-      0xFE534D42,  // SMB2
-      0x65735546,  // FUSE
-      0x01021997,  // 9P
-      0x00C36400,  // Ceph
-      0x5346414F,  // AFS
-      0x73757245,  // Coda
-      0x564C,      // NCP
-      0x47504653,  // GPFS
+// The file systems whose directory times tell every change of the entries
+// (statfs f_type). Each is local, so no other machine or user-space server
+// changes a directory behind this kernel, and each stamps a directory's
+// modification and change times in the same operation that adds, removes
+// or renames one of its entries. Every other type, known or not, is left
+// out: network and cluster file systems (NFS, SMB, AFS, Ceph, Lustre,
+// OCFS2, GFS2), where another machine's change shows late or by another
+// clock; user-space ones (FUSE, VirtualBox shared folders), which report
+// what their server tells; overlay and union mounts, whose merged
+// directory keeps its status when a lower layer gains an entry; FAT and
+// others that keep a directory's times loosely or not at all.
+bool TimesShowEntryChanges(const char* path) {
+  constexpr std::array<unsigned long, 6> kFaithfulTypes = {
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // xfs
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0xF2F52010,  // f2fs
+      0x858458F6,  // ramfs
   };
   struct statfs info{};
-  if (statfs(path, &info) != 0) return true;  // unknown: trust no memory of it
+  if (statfs(path, &info) != 0) return false;
   const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL;
-  return std::find(kRemoteTypes.begin(), kRemoteTypes.end(), type) != kRemoteTypes.end();
+  return std::find(kFaithfulTypes.begin(), kFaithfulTypes.end(), type) != kFaithfulTypes.end();
 }
 
 }  // namespace
@@ -54,13 +58,7 @@ bool HostListDirectory(const std::string& path,
   return true;
 }
 
-bool RemoteDevices::IsRemote(std::uint64_t device, const std::string& path) {
-  const auto [known, added] = known_.try_emplace(device, false);
-  if (added) known->second = OnRemoteFileSystem(HostName(path));
-  return known->second;
-}
-
-PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote) {
+PathStatus HostPathStatus(const std::string& path) {
   struct stat info{};
   if (stat(HostName(path), &info) != 0) return PathStatus{};
   PathStatus status;
@@ -70,7 +68,10 @@ PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote) {
   status.size = static_cast<std::uint64_t>(info.st_size);
   status.modified = FromTimespec(info.st_mtim);
   status.changed = FromTimespec(info.st_ctim);
-  status.remote = status.kind == EntryKind::kDirectory && remote.IsRemote(status.device, path);
+  // Asked at every look, not kept by device: a new mount may reuse the
+  // number of the one it replaced, and the answer costs one statfs.
+  status.timesShowEntryChanges =
+      status.kind == EntryKind::kDirectory && TimesShowEntryChanges(HostName(path));
   return status;
 }
 

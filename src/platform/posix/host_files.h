@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,20 +16,10 @@ namespace tolvar {
 bool HostListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit);
 
-// Which devices hold a network or user-space file system, asked of statfs
-// once per device in a run: a directory's status then stays one lookup.
-class RemoteDevices {
- public:
-  bool IsRemote(std::uint64_t device, const std::string& path);
-
- private:
-  std::map<std::uint64_t, bool> known_;
-};
-
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
-// system it lies on.
-PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote);
+// system it lies on, at every call.
+PathStatus HostPathStatus(const std::string& path);
 
 // The real-time clock, which file times are stamped from.
 FileTime HostFileClock();

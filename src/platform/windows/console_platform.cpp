@@ -243,7 +243,7 @@ bool WindowsConsolePlatform::ListDirectory(
 }
 
 PathStatus WindowsConsolePlatform::StatusOf(const std::string& path) {
-  return ConsolePathStatus(path, volumes_);
+  return ConsolePathStatus(path);
 }
 
 FileTime WindowsConsolePlatform::FileClock() { return ConsoleFileClock(); }
