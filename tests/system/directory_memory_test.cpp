@@ -281,7 +281,7 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
   const std::vector<std::string> names = {"a.pdf", "B.PDF", "c.txt", "Sub", "d"};
   const std::vector<std::string> patterns = {"INBOX\\*.PDF", "INBOX\\B.PDF", "STORE\\?.TXT",
                                              "INBOX\\SUB\\D", "*.PDF"};
-  const std::uint64_t waits[] = {1, 300'000, kSecond, 2 * kSecond, 2 * kSecond + 1, 61 * kSecond};
+  const std::uint64_t waits[] = {1, 200'000, 300'000, kSecond, 2 * kSecond, 2 * kSecond + 1, 61 * kSecond};
   for (int run = 0; run < 30; ++run) {
     SimulatedPc machine;
     machine.operationBudget = 1'000'000'000;
@@ -310,7 +310,12 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
           if (there && !machine.files.contains(other)) machine.Rename(path, other);
           break;
         }
-        case 3: if (directory != machine.files.end()) PutTimesBack(machine, place); break;
+        case 3: {  // as `tar -x` into Inbox does: a file made, the times put back
+          const std::string unpacked = pathIn("Inbox");
+          if (!machine.files.contains(unpacked)) machine.AddFile(unpacked);
+          PutTimesBack(machine, "Inbox");
+          break;
+        }
         case 4: if (!trusted && !there) {
                   SimulatedEntry silent;  // stamps nothing
                   silent.inode = 5000u + step;
