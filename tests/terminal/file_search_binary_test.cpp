@@ -77,6 +77,23 @@ int WaitForExit(pid_t pid, int input) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The run's level if it ends within `limit`; otherwise -1, and the run is
+// ended by the end of its standard input.
+int ExitWithin(pid_t pid, int input, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      close(input);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  close(input);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Ends a run by the end of its standard input.
 void EndRun(pid_t pid, int input) {
   close(input);
@@ -350,6 +367,32 @@ TEST_F(TmpfsDirectory, AnUnchangedDirectoryIsReadInFullAgainAfterAMinute) {
   EXPECT_EQ(Traced(Log()).reads, 2);  // by 75 s
   EXPECT_GE(Traced(Log()).tests, 56);
   EndRun(pid, input);
+}
+
+// An overlay mount whose lower layer gains a file: the merged directory's
+// status stays exactly as it was, so only a reading at every test finds it.
+// Mounting needs a user and mount namespace of its own (unshare -rm).
+TEST_F(FileSearchBinary, AFileAddedToAnOverlaysLowerLayerIsFound) {
+  for (const char* part : {"/lower/spool", "/upper/spool", "/work", "/merged"}) {
+    fs::create_directories(dir_ + part);
+  }
+  const std::string mount = "mount -t overlay overlay -o lowerdir=" + dir_ + "/lower,upperdir=" +
+                            dir_ + "/upper,workdir=" + dir_ + "/work " + dir_ + "/merged";
+  if (std::system(("unshare -rm sh -c '" + mount + "' >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "needs an overlay mounted in a user namespace (unshare -rm), "
+                    "which this machine does not allow";
+  }
+  std::this_thread::sleep_for(2500ms);  // both times of every directory more than 2 s old
+  int input = -1;
+  const pid_t pid = Start(dir_,
+                          {"unshare", "-rm", "sh", "-c",
+                           mount + " && cd " + dir_ + "/merged && exec \"$0\" '/F:SPOOL\\*.PDF' /D:1 /M:1",
+                           BinaryPath()},
+                          input);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(4s);  // a few tests of the merged directory
+  MakeFile(dir_ + "/lower/spool/report.pdf");
+  EXPECT_EQ(ExitWithin(pid, input, 10s), 3);  // at one of the next tests, not a minute on
 }
 
 }  // namespace
