@@ -50,7 +50,9 @@ class SlowListingPc : public SimulatedPc {
 
 class DirectoryMemoryTest : public ::testing::Test {
  protected:
-  Int16 Test(FileFinder& run, const std::string& name) { return run.FileExists(Text(strings, name)); }
+  Int16 Test(FileFinder& run, const std::string& name) {
+    return run.FileExists(Text(strings, name));
+  }
 
   // Whether `path` was listed since `from` listings had been made.
   static bool ListedSince(const SimulatedPc& machine, std::size_t from, const std::string& path) {
@@ -176,7 +178,8 @@ TEST_F(DirectoryMemoryTest, ATrustedDirectoryIsReadInFullEveryMinuteOrThousandRe
 void FillPastTheCap(SimulatedPc& machine, const std::string& directory) {
   machine.operationBudget = 1'000'000'000;
   const std::string prefix = directory.empty() ? "" : directory + "/";
-  for (int i = 0; i < 20'000; ++i) machine.AddDirectory(prefix + "entry-" + std::to_string(i) + ".pdf");
+  for (int i = 0; i < 20'000; ++i)
+    machine.AddDirectory(prefix + "entry-" + std::to_string(i) + ".pdf");
 }
 
 TEST_F(DirectoryMemoryTest, AReadingPastTheCapIsNeverTrustedByALaterTest) {
@@ -281,7 +284,8 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
   const std::vector<std::string> names = {"a.pdf", "B.PDF", "c.txt", "Sub", "d"};
   const std::vector<std::string> patterns = {"INBOX\\*.PDF", "INBOX\\B.PDF", "STORE\\?.TXT",
                                              "INBOX\\SUB\\D", "*.PDF"};
-  const std::uint64_t waits[] = {1, 200'000, 300'000, kSecond, 2 * kSecond, 2 * kSecond + 1, 61 * kSecond};
+  const std::uint64_t waits[] = {1,           200'000,         300'000,     kSecond,
+                                 2 * kSecond, 2 * kSecond + 1, 61 * kSecond};
   for (int run = 0; run < 30; ++run) {
     SimulatedPc machine;
     machine.operationBudget = 1'000'000'000;
@@ -301,10 +305,15 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
       const std::string path = pathIn(place);
       const bool there = machine.files.contains(path);
       const auto directory = machine.files.find(place);
-      const bool trusted = directory == machine.files.end() || directory->second.timesShowEntryChanges;
+      const bool trusted =
+          directory == machine.files.end() || directory->second.timesShowEntryChanges;
       switch (random() % 6) {
-        case 0: if (!there) machine.AddFile(path); break;
-        case 1: if (there) machine.RemoveEntry(path); break;
+        case 0:
+          if (!there) machine.AddFile(path);
+          break;
+        case 1:
+          if (there) machine.RemoveEntry(path);
+          break;
         case 2: {
           const std::string other = pathIn(places[random() % places.size()]);
           if (there && !machine.files.contains(other)) machine.Rename(path, other);
@@ -316,18 +325,21 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
           PutTimesBack(machine, "Inbox");
           break;
         }
-        case 4: if (!trusted && !there) {
-                  SimulatedEntry silent;  // stamps nothing
-                  silent.inode = 5000u + step;
-                  machine.files[path] = silent;
-                }
-                break;
-        case 5: if (!there) machine.AddDirectory(path); break;
+        case 4:
+          if (!trusted && !there) {
+            SimulatedEntry silent;  // stamps nothing
+            silent.inode = 5000u + step;
+            machine.files[path] = silent;
+          }
+          break;
+        case 5:
+          if (!there) machine.AddDirectory(path);
+          break;
       }
       for (std::size_t i = 0; i < patterns.size(); ++i) {
         const Text name(strings, patterns[i]);
-        SCOPED_TRACE(::testing::Message() << "run " << run << " step " << step << " "
-                                          << patterns[i]);
+        SCOPED_TRACE(::testing::Message()
+                     << "run " << run << " step " << step << " " << patterns[i]);
         const Int16 fresh = FileExists(machine, name);
         ASSERT_EQ(finders[i].FileExists(name), fresh);
       }

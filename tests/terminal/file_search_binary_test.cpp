@@ -384,11 +384,9 @@ TEST_F(FileSearchBinary, AFileAddedToAnOverlaysLowerLayerIsFound) {
   }
   std::this_thread::sleep_for(2500ms);  // both times of every directory more than 2 s old
   int input = -1;
-  const pid_t pid = Start(dir_,
-                          {"unshare", "-rm", "sh", "-c",
-                           mount + " && cd " + dir_ + "/merged && exec \"$0\" '/F:SPOOL\\*.PDF' /D:1 /M:1",
-                           BinaryPath()},
-                          input);
+  const std::string run =
+      mount + " && cd " + dir_ + "/merged && exec \"$0\" '/F:SPOOL\\*.PDF' /D:1 /M:1";
+  const pid_t pid = Start(dir_, {"unshare", "-rm", "sh", "-c", run, BinaryPath()}, input);
   ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(4s);  // a few tests of the merged directory
   MakeFile(dir_ + "/lower/spool/report.pdf");
