@@ -39,13 +39,16 @@ constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 // The simulated PC with its file operations on the real file system.
 class HostFilesPc : public SimulatedPc {
  public:
-  PathStatus StatusOf(const std::string& path) override { return HostPathStatus(path); }
+  PathStatus StatusOf(const std::string& path) override { return HostPathStatus(path, mounts_); }
   FileTime FileClock() override { return HostFileClock(); }
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
     ++listCalls;
     return HostListDirectory(path, visit);
   }
+
+ private:
+  MountTrust mounts_;
 };
 
 // The same with the host's monotonic clock, moved on by the pauses a run

@@ -15,7 +15,7 @@ class HostFilesPc : public SimulatedPc {
  public:
   PathStatus StatusOf(const std::string& path) override {
     ++lookupCalls;
-    return HostPathStatus(path);
+    return HostPathStatus(path, mounts_);
   }
 
   FileTime FileClock() override { return HostFileClock(); }
@@ -25,6 +25,9 @@ class HostFilesPc : public SimulatedPc {
     ++listCalls;
     return HostListDirectory(path, visit);
   }
+
+ private:
+  MountTrust mounts_;
 };
 
 }  // namespace tolvar

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +18,25 @@ namespace tolvar {
 bool HostListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit);
 
+// What statfs said of each mount's file system, kept by the mount's
+// unique identity: a directory's status then stays one lookup, and a new
+// mount put in the place of another, even under the same device number,
+// is asked afresh. Where the kernel does not tell that identity (before
+// Linux 6.8), statfs is asked at every look.
+class MountTrust {
+ public:
+  // Whether the directory `path`, on the mount `mount` when it is known,
+  // lies on a file system whose directory times tell every change.
+  bool TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path);
+
+ private:
+  std::map<std::uint64_t, bool> known_;
+};
+
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
-// system it lies on, at every call.
-PathStatus HostPathStatus(const std::string& path);
+// system it lies on.
+PathStatus HostPathStatus(const std::string& path, MountTrust& mounts);
 
 // The real-time clock, which file times are stamped from.
 FileTime HostFileClock();

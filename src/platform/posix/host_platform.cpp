@@ -281,7 +281,7 @@ bool HostPlatform::ListDirectory(const std::string& path,
 }
 
 PathStatus HostPlatform::StatusOf(const std::string& path) {
-  return HostPathStatus(path);
+  return HostPathStatus(path, mounts_);
 }
 FileTime HostPlatform::FileClock() { return HostFileClock(); }
 

@@ -30,9 +30,12 @@ TEST(HostDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot) 
   const int fd = open((base + "/file").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_TRUE(HostPathStatus(base).timesShowEntryChanges);
-  EXPECT_FALSE(HostPathStatus(base + "/file").timesShowEntryChanges);
-  EXPECT_FALSE(HostPathStatus(base + "/missing").timesShowEntryChanges);
+  MountTrust mounts;
+  for (int look = 0; look < 2; ++look) {  // asked, then known by the mount
+    EXPECT_TRUE(HostPathStatus(base, mounts).timesShowEntryChanges) << look;
+  }
+  EXPECT_FALSE(HostPathStatus(base + "/file", mounts).timesShowEntryChanges);
+  EXPECT_FALSE(HostPathStatus(base + "/missing", mounts).timesShowEntryChanges);
   std::filesystem::remove_all(base);
 }
 
@@ -40,9 +43,12 @@ TEST(HostDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot) 
 // follow it: a type not on the list, as overlay, FUSE or NFS are.
 TEST(HostDirectoryTrust, ADirectoryOnATypeNotListedIsNeverTrusted) {
   if (!OfType("/proc", kProcType)) GTEST_SKIP() << "/proc is not procfs here";
-  const PathStatus status = HostPathStatus("/proc");
-  EXPECT_EQ(status.kind, EntryKind::kDirectory);
-  EXPECT_FALSE(status.timesShowEntryChanges);
+  MountTrust mounts;
+  for (int look = 0; look < 2; ++look) {
+    const PathStatus status = HostPathStatus("/proc", mounts);
+    EXPECT_EQ(status.kind, EntryKind::kDirectory);
+    EXPECT_FALSE(status.timesShowEntryChanges) << look;
+  }
 }
 
 }  // namespace
