@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -37,18 +39,34 @@ constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 // The simulated PC with its file operations on the real file system.
 class HostFilesPc : public SimulatedPc {
  public:
-  PathStatus StatusOf(const std::string& path) override {
-    return HostPathStatus(path, remoteDevices_);
-  }
+  PathStatus StatusOf(const std::string& path) override { return HostPathStatus(path, mounts_); }
   FileTime FileClock() override { return HostFileClock(); }
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
+    ++listCalls;
     return HostListDirectory(path, visit);
   }
 
  private:
-  RemoteDevices remoteDevices_;
+  MountTrust mounts_;
 };
+
+// The same with the host's monotonic clock, moved on by the pauses a run
+// makes between tests: a reading's duration is the real one, and the time
+// that passes between tests is waited for without waiting.
+class PacedHostFilesPc : public HostFilesPc {
+ public:
+  std::uint64_t Microseconds() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000 + paused;
+  }
+  std::uint64_t paused = 0;
+};
+
+// One test each 18 ticks, as /D:1 gives.
+constexpr std::uint64_t kOneSecondInterval = 988'740;
 
 std::string EnvironmentOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
@@ -112,6 +130,7 @@ void RunFileTest(benchmark::State& state, const std::string& nameInDirectory) {
   const long entries = state.range(0);
   const std::string name = NameInBenchDirectory(entries, nameInDirectory);
   HostFilesPc pc;
+  pc.operationBudget = std::numeric_limits<long>::max();
   Ending ending(pc);
   ErrorStop errors(pc, ending);
   StringSpace strings(errors);
@@ -133,6 +152,7 @@ void RunLaterTest(benchmark::State& state, const std::string& nameInDirectory,
     name = nameInDirectory;
   }
   HostFilesPc pc;
+  pc.operationBudget = std::numeric_limits<long>::max();
   Ending ending(pc);
   ErrorStop errors(pc, ending);
   StringSpace strings(errors);
@@ -143,6 +163,32 @@ void RunLaterTest(benchmark::State& state, const std::string& nameInDirectory,
   for (auto _ : state) benchmark::DoNotOptimize(finder.FileExists(text));
   state.counters["found"] = finder.FileExists(text) != 0;
   state.counters["readings"] = pc.listCalls;
+  state.counters["entries"] = static_cast<double>(entries);
+}
+
+// Each iteration is a later test of one run at /D:1, the directory
+// unchanged, over enough tests for the periodic full readings (every 60 s,
+// or 1,000 times a reading's duration if longer) to show in the average:
+// the time per iteration is what a test costs the run, those readings
+// included, and "readings" how many the tests made.
+void BM_WildcardUnchangedDirectoryEverySecond(benchmark::State& state) {
+  const long entries = state.range(0);
+  const std::string name = NameInBenchDirectory(entries, "*.NONE");
+  PacedHostFilesPc pc;
+  pc.operationBudget = std::numeric_limits<long>::max();
+  Ending ending(pc);
+  ErrorStop errors(pc, ending);
+  StringSpace strings(errors);
+  const Text text(strings, name);
+  FileFinder finder(pc);
+  finder.FileExists(text);
+  pc.listCalls = 0;
+  for (auto _ : state) {
+    pc.paused += kOneSecondInterval;
+    benchmark::DoNotOptimize(finder.FileExists(text));
+  }
+  state.counters["readings"] = pc.listCalls;
+  state.counters["waited_s"] = static_cast<double>(pc.paused) / 1e6;
   state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -192,6 +238,9 @@ BENCHMARK(BM_WildcardMatchingNothing)->Apply(Sizes);
 BENCHMARK(BM_WildcardUnchangedDirectory)->Apply(Sizes);
 BENCHMARK(BM_AbsentLiteralUnchangedDirectory)->Apply(Sizes);
 BENCHMARK(BM_AbsentLiteralInsideUnchangedDirectory)->Apply(Sizes);
+// 1,200 tests: 20 minutes of waiting, two periods of a 1,000,000-entry
+// directory whose reading takes half a second.
+BENCHMARK(BM_WildcardUnchangedDirectoryEverySecond)->Apply(Sizes)->Iterations(1200);
 BENCHMARK(BM_OneStat)->Apply(Sizes);
 BENCHMARK(BM_BareDirectoryScan)->Apply(Sizes);
 

@@ -157,6 +157,24 @@ print(f"absent literal, later test / one stat: {absent / one:.2f} as DIR\\NAME (
 EOF
 echo
 
+echo "The periodic full reading of an unchanged directory (every 60 s, or 1,000 times the reading's"
+echo "duration if longer): a wildcard tested once a second for 20 minutes, per test on average"
+python3 - "$bench_json" <<'EOF'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+def us(b):
+    return b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+print("| entries | per test, readings included | later test without them"
+      " | readings in 1,200 tests (it and the one around it) | share of one core |")
+paced = sorted((int(n.split("/")[1]), b) for n, b in runs.items()
+               if n.startswith("BM_WildcardUnchangedDirectoryEverySecond/"))
+for size, b in paced:
+    alone = runs.get(f"BM_WildcardUnchangedDirectory/{size}")
+    print(f"| {size:,} | {us(b):.1f} µs | {us(alone) if alone else float('nan'):.1f} µs"
+          f" | {int(b['readings'])} | {us(b) / 988740:.6f} |")
+EOF
+echo
+
 echo "Peak resident memory"
 printf '| %-44s | %10s KiB |\n' "tolvar, empty tail" "$(field "$startup_tolvar" max_rss_kib)"
 printf '| %-44s | %10s KiB |\n' "tolvar waiting ${long} s, empty directory" "$(field "$t_json" max_rss_kib)"

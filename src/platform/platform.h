@@ -107,9 +107,12 @@ struct PathStatus {
   std::uint64_t size = 0;
   FileTime modified;  // contents: for a directory, its entries
   FileTime changed;   // the entry's own record: contents, links, permissions
-  // On a network or user-space file system (NFS, SMB, FUSE, ...), where a
-  // change made elsewhere may not show in these fields in time.
-  bool remote = false;
+  // For a directory: it lies on a local file system known to stamp a
+  // directory's modification and change times at every change of its
+  // entries, so that an unchanged status means unchanged entries. False for
+  // every other file system, known or not (network, user-space, overlay,
+  // cluster, FAT, ...), for what is not a directory and on every error.
+  bool timesShowEntryChanges = false;
   bool operator==(const PathStatus&) const = default;
 };
 

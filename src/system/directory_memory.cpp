@@ -12,6 +12,14 @@ namespace {
 // within the same stamp, unseen.
 constexpr std::int64_t kTimeMarginNanoseconds = 2'000'000'000;
 
+// Even a directory whose status stands unchanged is read in full again
+// once its reading is this old, or 1,000 times as old as that reading took
+// if that is longer: whatever a file system fails to stamp is then found
+// late, never lost, and a large directory costs at most a thousandth of
+// the time spent waiting on it.
+constexpr std::uint64_t kLongestTrustMicroseconds = 60'000'000;
+constexpr std::uint64_t kTrustPerReadingTime = 1'000;
+
 // The names all readings together may keep, so the memory stays small
 // whatever the directories hold. Past it, matches of parts other than the
 // one being searched are not kept: should the test reach that directory at
@@ -39,6 +47,7 @@ void DirectoryMemory::BeginTest(Platform& platform, const std::vector<std::strin
   }
   ++test_;
   testStart_ = platform.FileClock();
+  testMicroseconds_ = platform.Microseconds();
 }
 
 void DirectoryMemory::EndTest() {
@@ -58,9 +67,14 @@ void DirectoryMemory::Forget(Reading& reading) {
 }
 
 bool DirectoryMemory::StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const {
-  return reading.readable && reading.finished && !reading.overflowed && !now.remote &&
-         reading.status == now &&
-         Nanoseconds(reading.status.modified) < Nanoseconds(reading.testStart) - kTimeMarginNanoseconds;
+  const std::int64_t settled = Nanoseconds(reading.testStart) - kTimeMarginNanoseconds;
+  const std::uint64_t trust =
+      std::max(kLongestTrustMicroseconds, kTrustPerReadingTime * reading.readingMicroseconds);
+  return reading.readable && reading.finished && !reading.overflowed &&
+         now.timesShowEntryChanges && reading.status == now &&
+         Nanoseconds(reading.status.modified) < settled &&
+         Nanoseconds(reading.status.changed) < settled &&
+         testMicroseconds_ - reading.readStartMicroseconds < trust;
 }
 
 bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) const {
@@ -96,6 +110,7 @@ bool DirectoryMemory::Read(Platform& platform, const std::string& path, Reading&
                            std::size_t part,
                            const std::function<bool(std::string_view entry)>& counts) {
   reading.matches.assign(parts_.size(), {});
+  reading.readStartMicroseconds = platform.Microseconds();
   bool found = false;
   reading.readable = platform.ListDirectory(path, [&](std::string_view entry) {
     for (std::size_t p = 0; p < parts_.size(); ++p) {
@@ -106,6 +121,7 @@ bool DirectoryMemory::Read(Platform& platform, const std::string& path, Reading&
     return !found;
   });
   reading.finished = !found;
+  reading.readingMicroseconds = platform.Microseconds() - reading.readStartMicroseconds;
   return found;
 }
 

@@ -2,11 +2,14 @@
 // to the next. For every directory a test had to read it keeps the entries
 // that match a part of the name (nothing else), with the directory's state
 // at that reading. One test reads a directory at most once, whatever links
-// lead back into it; a later test does not read it again while its state
-// is unchanged and was already older than the reading by more than the
-// file times' margin, and never when it lies on a network or user-space
-// file system. Entries that matched are looked at again by every test,
-// since what they lead to can change without the directory changing.
+// lead back into it. A later test does not read it again only where the
+// directory's file system stamps its times at every change of its entries,
+// while its status is unchanged, when its modification and change times
+// were both older than the test of that reading by more than the file
+// times' margin, and for at most a minute (longer for a directory whose
+// reading is slow); every other directory is read at every test. Entries
+// that matched are looked at again by every test, since what they lead to
+// can change without the directory changing.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +47,8 @@ class DirectoryMemory {
   struct Reading {
     PathStatus status;  // as it stood before the reading
     FileTime testStart;
+    std::uint64_t readStartMicroseconds = 0;  // by the monotonic clock
+    std::uint64_t readingMicroseconds = 0;    // how long the reading took
     std::vector<std::vector<std::string>> matches;  // per part of the name
     std::size_t bytes = 0;   // of the names in `matches`
     bool readable = false;
@@ -66,6 +71,7 @@ class DirectoryMemory {
   std::size_t bytesKept_ = 0;
   std::uint64_t test_ = 0;
   FileTime testStart_;
+  std::uint64_t testMicroseconds_ = 0;
 };
 
 }  // namespace tolvar

@@ -59,7 +59,7 @@ class FileFinderTest : public ::testing::Test {
   FileFinder finder{pc};
 };
 
-TEST_F(FileFinderTest, AnUnchangedDirectoryIsReadOnceForTheWholeRun) {
+TEST_F(FileFinderTest, AnUnchangedDirectoryIsReadOnceAMinute) {
   for (const char* name : {"INBOX\\*.PDF", "inbox\\OLD.PDF", "INBOX\\REPORT."}) {
     SCOPED_TRACE(name);
     FileFinder run(pc);
@@ -68,7 +68,8 @@ TEST_F(FileFinderTest, AnUnchangedDirectoryIsReadOnceForTheWholeRun) {
       EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
       pc.Advance(kInterval);
     }
-    EXPECT_EQ(pc.listCalls, 2);  // the top directory and Inbox, once each
+    // The top directory and Inbox, once each in every minute of the five.
+    EXPECT_EQ(pc.listCalls, 2 * 5);
   }
 }
 
@@ -216,8 +217,8 @@ TEST_F(FileFinderTest, DirectoriesOnTheWayAreFollowedAgainAtEveryTest) {
   EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kTrue);
 }
 
-TEST_F(FileFinderTest, ADirectoryOnANetworkOrUserSpaceFileSystemIsReadAtEveryTest) {
-  pc.files.at("Inbox").remote = true;
+TEST_F(FileFinderTest, ADirectoryWhoseTimesDoNotTellEveryChangeIsReadAtEveryTest) {
+  pc.files.at("Inbox").timesShowEntryChanges = false;  // NFS, FUSE, overlay, any unknown type
   EXPECT_EQ(TestEveryInterval("INBOX\\*.PDF", 5), 5);
   EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "Inbox"), 5 * 2);
 

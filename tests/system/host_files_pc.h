@@ -15,7 +15,7 @@ class HostFilesPc : public SimulatedPc {
  public:
   PathStatus StatusOf(const std::string& path) override {
     ++lookupCalls;
-    return HostPathStatus(path, remoteDevices_);
+    return HostPathStatus(path, mounts_);
   }
 
   FileTime FileClock() override { return HostFileClock(); }
@@ -27,7 +27,7 @@ class HostFilesPc : public SimulatedPc {
   }
 
  private:
-  RemoteDevices remoteDevices_;
+  MountTrust mounts_;
 };
 
 }  // namespace tolvar

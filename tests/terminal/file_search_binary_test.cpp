@@ -1,9 +1,11 @@
 // The real program searching real directories, without a terminal (as under
-// cron): names beyond ASCII on disk, and a directory of 200,000 entries that
-// a run reads once while it stays unchanged, counted with strace.
+// cron): names beyond ASCII on disk, a directory of 200,000 entries that a
+// run reads once while it stays unchanged, and on tmpfs, when a run reads
+// an unchanged directory again, counted with strace.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +77,30 @@ int WaitForExit(pid_t pid, int input) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The run's level if it ends within `limit`; otherwise -1, and the run is
+// ended by the end of its standard input.
+int ExitWithin(pid_t pid, int input, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      close(input);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  close(input);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Ends a run by the end of its standard input.
+void EndRun(pid_t pid, int input) {
+  close(input);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
 // Runs the program on one name with a key already waiting: 3 when the
 // first test finds a file, 1 when the key ends the wait after it.
 int RunIn(const std::string& directory, const std::string& fileSwitch) {
@@ -98,6 +124,28 @@ int CountLines(const std::string& text, const std::string& a, const std::string&
     if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) ++count;
   }
   return count;
+}
+
+bool StraceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
+
+// The program on one name, /D:1, under strace, its opens and lookups
+// logged to `log`. LeakSanitizer cannot work under a tracer and would end
+// a sanitized build with 1.
+std::vector<std::string> TracedCommand(const std::string& log, const std::string& fileSwitch,
+                                       const std::string& minutes) {
+  return {"strace",
+          "-f",
+          "-qq",
+          "-E",
+          "ASAN_OPTIONS=detect_leaks=0",
+          "-e",
+          "trace=openat,newfstatat,statx,stat",
+          "-o",
+          log,
+          BinaryPath(),
+          fileSwitch,
+          "/D:1",
+          minutes};
 }
 
 class FileSearchBinary : public ::testing::Test {
@@ -165,31 +213,18 @@ class LargeDirectory : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "strace is missing or may not trace here";
-    }
+    if (!StraceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
     ASSERT_NE(base_, nullptr);
     fs::remove(Spool() + "/report.pdf");
     AgeDirectory(Spool());
     AgeDirectory(*base_);
+    // Putting the times back stamps the change time now; a reading is
+    // trusted only once both times are more than 2 s older than it.
+    std::this_thread::sleep_for(2100ms);
   }
 
-  // The program on one name, /D:1 /M:1, under strace. LeakSanitizer
-  // cannot work under a tracer and would end a sanitized build with 1.
   static std::vector<std::string> TracedRun(const std::string& fileSwitch) {
-    return {"strace",
-            "-f",
-            "-qq",
-            "-E",
-            "ASAN_OPTIONS=detect_leaks=0",
-            "-e",
-            "trace=openat,newfstatat,statx,stat",
-            "-o",
-            Log(),
-            BinaryPath(),
-            fileSwitch,
-            "/D:1",
-            "/M:1"};
+    return TracedCommand(Log(), fileSwitch, "/M:1");
   }
 
   static std::string Spool() { return *base_ + "/spool"; }
@@ -249,6 +284,113 @@ TEST_F(LargeDirectory, AnotherCaseAndAFileWithoutExtensionAreReadOnceToo) {
     fs::remove(Spool() + "/Report.pdf");
     fs::remove(Spool() + "/ready");
   }
+}
+
+// A small spool directory on tmpfs, a file system whose directory times
+// the program trusts.
+class TmpfsDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    struct statfs info{};
+    if (statfs("/dev/shm", &info) != 0 || info.f_type != kTmpfsType) {
+      GTEST_SKIP() << "needs a tmpfs at /dev/shm, which this machine has not";
+    }
+    if (!StraceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
+    char pattern[] = "/dev/shm/tolvar-tmpfs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+    fs::create_directory(Spool());
+    MakeFile(Spool() + "/old.dat");
+    AgeDirectory(base_);
+  }
+  void TearDown() override {
+    if (base_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+    fs::remove(Log(), ignored);
+  }
+
+  std::string Spool() const { return base_ + "/spool"; }
+  std::string Log() const { return base_ + "-trace.log"; }
+
+  static constexpr long kTmpfsType = 0x01021994;
+  std::string base_;
+};
+
+// The modification time put back, the change time now (as `tar -x` leaves
+// a directory): the reading of a test that began within 2 s of that change
+// is not trusted, though the modification time is an hour old.
+TEST_F(TmpfsDirectory, ADirectoryChangedJustBeforeAReadingIsReadAgainThoughItsTimeIsPutBack) {
+  for (int attempt = 1;; ++attempt) {
+    ASSERT_LE(attempt, 3) << "the first test never came within 1.5 s of the change";
+    fs::remove(Log());
+    AgeDirectory(Spool());
+    const auto changed = std::chrono::steady_clock::now();
+    int input = -1;
+    const pid_t pid = Start(base_, TracedCommand(Log(), "/F:SPOOL\\*.PDF", "/M:1"), input);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_GE(Traced(Log()).reads, 1);
+    if (std::chrono::steady_clock::now() - changed > 1500ms) {  // a loaded machine: again
+      EndRun(pid, input);
+      continue;
+    }
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_GE(Traced(Log()).reads, 2);  // the second test read it again
+    // Once the change is more than 2 s older than a reading, it stands.
+    std::this_thread::sleep_for(3s);
+    const int settled = Traced(Log()).reads;
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(Traced(Log()).reads, settled);
+    // Unpacked as `tar -x` does: a file made, the time put back again.
+    MakeFile(Spool() + "/report.pdf");
+    AgeDirectory(Spool());
+    EXPECT_EQ(WaitForExit(pid, input), 3);
+    return;
+  }
+}
+
+// Read again within a minute and some seconds, though nothing changed: a
+// reading this fast is trusted for 60 s from its start.
+TEST_F(TmpfsDirectory, AnUnchangedDirectoryIsReadInFullAgainAfterAMinute) {
+  AgeDirectory(Spool());
+  std::this_thread::sleep_for(2500ms);  // the change time more than 2 s old
+  fs::remove(Log());
+  int input = -1;
+  const pid_t pid = Start(base_, TracedCommand(Log(), "/F:SPOOL\\*.PDF", "/M:2"), input);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(Traced(Log()).reads, 1);
+  std::this_thread::sleep_for(55s);
+  EXPECT_EQ(Traced(Log()).reads, 1);
+  for (int i = 0; i < 2000 && Traced(Log()).reads < 2; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Traced(Log()).reads, 2);  // by 75 s
+  EXPECT_GE(Traced(Log()).tests, 56);
+  EndRun(pid, input);
+}
+
+// An overlay mount whose lower layer gains a file: the merged directory's
+// status stays exactly as it was, so only a reading at every test finds it.
+// Mounting needs a user and mount namespace of its own (unshare -rm).
+TEST_F(FileSearchBinary, AFileAddedToAnOverlaysLowerLayerIsFound) {
+  for (const char* part : {"/lower/spool", "/upper/spool", "/work", "/merged"}) {
+    fs::create_directories(dir_ + part);
+  }
+  const std::string mount = "mount -t overlay overlay -o lowerdir=" + dir_ + "/lower,upperdir=" +
+                            dir_ + "/upper,workdir=" + dir_ + "/work " + dir_ + "/merged";
+  if (std::system(("unshare -rm sh -c '" + mount + "' >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "needs an overlay mounted in a user namespace (unshare -rm), "
+                    "which this machine does not allow";
+  }
+  std::this_thread::sleep_for(2500ms);  // both times of every directory more than 2 s old
+  int input = -1;
+  const std::string run =
+      mount + " && cd " + dir_ + "/merged && exec \"$0\" '/F:SPOOL\\*.PDF' /D:1 /M:1";
+  const pid_t pid = Start(dir_, {"unshare", "-rm", "sh", "-c", run, BinaryPath()}, input);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(4s);  // a few tests of the merged directory
+  MakeFile(dir_ + "/lower/spool/report.pdf");
+  EXPECT_EQ(ExitWithin(pid, input, 10s), 3);  // at one of the next tests, not a minute on
 }
 
 }  // namespace

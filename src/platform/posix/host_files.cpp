@@ -1,8 +1,10 @@
 #include "platform/posix/host_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 
 #include <algorithm>
@@ -17,26 +19,46 @@ FileTime FromTimespec(const timespec& time) {
   return FileTime{static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
 }
 
-// File systems whose contents another machine or a user-space server may
-// change without this kernel stamping the change at once (statfs f_type).
-bool OnRemoteFileSystem(const char* path) {
-  constexpr std::array<unsigned long, 11> kRemoteTypes = {
-      0x6969,      // NFS
-      0x517B,      // SMB
-      0xFF534D42,  // CIFS
-      0xFE534D42,  // SMB2
-      0x65735546,  // FUSE
-      0x01021997,  // 9P
-      0x00C36400,  // Ceph
-      0x5346414F,  // AFS
-      0x73757245,  // Coda
-      0x564C,      // NCP
-      0x47504653,  // GPFS
+FileTime FromStatx(const statx_timestamp& time) {
+  return FileTime{static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
+}
+
+// STATX_MNT_ID_UNIQUE (Linux 6.8): an identity of the mount that the
+// kernel never gives to another one while it runs, unlike the device
+// number or the older mount ID, which a later mount may reuse.
+constexpr unsigned kUniqueMountId = 0x00004000U;
+
+// The file systems whose directory times tell every change of the entries
+// (statfs f_type). Each is local, so no other machine or user-space server
+// changes a directory behind this kernel, and each stamps a directory's
+// modification and change times in the same operation that adds, removes
+// or renames one of its entries. Every other type, known or not, is left
+// out: network and cluster file systems (NFS, SMB, AFS, Ceph, Lustre,
+// OCFS2, GFS2), where another machine's change shows late or by another
+// clock; user-space ones (FUSE, VirtualBox shared folders), which report
+// what their server tells; overlay and union mounts, whose merged
+// directory keeps its status when a lower layer gains an entry; FAT and
+// others that keep a directory's times loosely or not at all.
+bool FileSystemStampsEntryChanges(const char* path) {
+  constexpr std::array<unsigned long, 6> kFaithfulTypes = {
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // xfs
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0xF2F52010,  // f2fs
+      0x858458F6,  // ramfs
   };
   struct statfs info{};
-  if (statfs(path, &info) != 0) return true;  // unknown: trust no memory of it
+  if (statfs(path, &info) != 0) return false;
   const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL;
-  return std::find(kRemoteTypes.begin(), kRemoteTypes.end(), type) != kRemoteTypes.end();
+  return std::find(kFaithfulTypes.begin(), kFaithfulTypes.end(), type) != kFaithfulTypes.end();
+}
+
+// The unique identity of the mount a status was taken on; nothing when
+// the kernel does not tell it.
+std::optional<std::uint64_t> MountOf(const struct statx& info) {
+  if ((info.stx_mask & kUniqueMountId) == 0) return std::nullopt;
+  return info.stx_mnt_id;
 }
 
 }  // namespace
@@ -54,23 +76,35 @@ bool HostListDirectory(const std::string& path,
   return true;
 }
 
-bool RemoteDevices::IsRemote(std::uint64_t device, const std::string& path) {
-  const auto [known, added] = known_.try_emplace(device, false);
-  if (added) known->second = OnRemoteFileSystem(HostName(path));
-  return known->second;
+bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path) {
+  if (!mount) return FileSystemStampsEntryChanges(path);
+  if (const auto known = known_.find(*mount); known != known_.end()) return known->second;
+  const bool stamps = FileSystemStampsEntryChanges(path);
+  // Kept only if statfs spoke of that same mount: the path may have been
+  // replaced between the two calls.
+  struct statx again{};
+  if (statx(AT_FDCWD, path, 0, kUniqueMountId, &again) != 0 || MountOf(again) != mount) {
+    return false;
+  }
+  known_.emplace(*mount, stamps);
+  return stamps;
 }
 
-PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote) {
-  struct stat info{};
-  if (stat(HostName(path), &info) != 0) return PathStatus{};
+PathStatus HostPathStatus(const std::string& path, MountTrust& mounts) {
+  struct statx info{};
+  if (statx(AT_FDCWD, HostName(path), 0, STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
+    return PathStatus{};
+  }
   PathStatus status;
-  status.kind = S_ISDIR(info.st_mode) ? EntryKind::kDirectory : EntryKind::kFile;
-  status.device = static_cast<std::uint64_t>(info.st_dev);
-  status.inode = static_cast<std::uint64_t>(info.st_ino);
-  status.size = static_cast<std::uint64_t>(info.st_size);
-  status.modified = FromTimespec(info.st_mtim);
-  status.changed = FromTimespec(info.st_ctim);
-  status.remote = status.kind == EntryKind::kDirectory && remote.IsRemote(status.device, path);
+  status.kind = S_ISDIR(info.stx_mode) ? EntryKind::kDirectory : EntryKind::kFile;
+  status.device = static_cast<std::uint64_t>(makedev(info.stx_dev_major, info.stx_dev_minor));
+  status.inode = info.stx_ino;
+  status.size = info.stx_size;
+  status.modified = FromStatx(info.stx_mtime);
+  status.changed = FromStatx(info.stx_ctime);
+  if (status.kind == EntryKind::kDirectory) {
+    status.timesShowEntryChanges = mounts.TimesShowEntryChanges(MountOf(info), HostName(path));
+  }
   return status;
 }
 

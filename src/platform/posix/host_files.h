@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,16 @@ namespace tolvar {
 bool HostListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit);
 
-// Which devices hold a network or user-space file system, asked of statfs
-// once per device in a run: a directory's status then stays one lookup.
-class RemoteDevices {
+// What statfs said of each mount's file system, kept by the mount's
+// unique identity: a directory's status then stays one lookup, and a new
+// mount put in the place of another, even under the same device number,
+// is asked afresh. Where the kernel does not tell that identity (before
+// Linux 6.8), statfs is asked at every look.
+class MountTrust {
  public:
-  bool IsRemote(std::uint64_t device, const std::string& path);
+  // Whether the directory `path`, on the mount `mount` when it is known,
+  // lies on a file system whose directory times tell every change.
+  bool TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path);
 
  private:
   std::map<std::uint64_t, bool> known_;
@@ -30,7 +36,7 @@ class RemoteDevices {
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
 // system it lies on.
-PathStatus HostPathStatus(const std::string& path, RemoteDevices& remote);
+PathStatus HostPathStatus(const std::string& path, MountTrust& mounts);
 
 // The real-time clock, which file times are stamped from.
 FileTime HostFileClock();

@@ -329,7 +329,7 @@ bool HostPlatform::ListDirectory(const std::string& path,
 }
 
 PathStatus HostPlatform::StatusOf(const std::string& path) {
-  return HostPathStatus(path, remoteDevices_);
+  return HostPathStatus(path, mounts_);
 }
 FileTime HostPlatform::FileClock() { return HostFileClock(); }
 

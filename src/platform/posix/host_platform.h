@@ -119,7 +119,7 @@ class HostPlatform : public Platform {
   unsigned statusReads_ = 0;
   std::vector<KeyCell> typeAhead_;
   const std::uint8_t* exitHook_ = nullptr;
-  RemoteDevices remoteDevices_;
+  MountTrust mounts_;
   int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told
 };
 

@@ -20,7 +20,9 @@ struct SimulatedEntry {
   std::uint64_t size = 0;
   FileTime modified;
   FileTime changed;
-  bool remote = false;
+  // As PathStatus tells it for a directory: a test sets it false to stand
+  // for a file system whose directory times do not tell (see PathStatus).
+  bool timesShowEntryChanges = true;
 };
 
 using SimulatedTree = std::map<std::string, SimulatedEntry>;

@@ -358,8 +358,9 @@ PathStatus SimulatedPc::StatusOf(const std::string& path) {
   const std::optional<std::string> found = ResolveSimulatedPath(files, path);
   if (!found) return PathStatus{};
   const SimulatedEntry& entry = files.at(*found);
+  const bool trusted = entry.kind == EntryKind::kDirectory && entry.timesShowEntryChanges;
   return PathStatus{entry.kind,     entry.device,  entry.inode, entry.size,
-                    entry.modified, entry.changed, entry.remote};
+                    entry.modified, entry.changed, trusted};
 }
 
 bool SimulatedPc::ListDirectory(const std::string& path,

@@ -41,7 +41,7 @@ PathStatus StatusFromEntry(const std::wstring& native) {
   status.kind = IsDirectory(entry.dwFileAttributes) ? EntryKind::kDirectory : EntryKind::kFile;
   status.size = Join(entry.nFileSizeHigh, entry.nFileSizeLow);
   status.modified = status.changed = FileTimeOf(Ticks(entry.ftLastWriteTime));
-  status.remote = status.kind == EntryKind::kDirectory;  // nothing to know the volume by
+  // Nothing to know the volume by: timesShowEntryChanges stays false.
   return status;
 }
 
@@ -54,20 +54,26 @@ FileTime FileTimeOf(std::uint64_t hundredNanosecondsSince1601) {
   return FileTime{seconds, rest};
 }
 
-bool TrustedVolumes::Trusted(DWORD serial, HANDLE directory, const std::wstring& path) {
-  const auto [known, added] = known_.try_emplace(serial, false);
-  if (!added) return known->second;
-  wchar_t system[MAX_PATH + 1] = {};
-  if (GetVolumeInformationByHandleW(directory, nullptr, 0, nullptr, nullptr, nullptr, system,
-                                    MAX_PATH + 1) &&
-      !IsRemotePath(path)) {
-    const std::wstring_view name = system;
-    known->second = name == L"NTFS" || name == L"ReFS";
-  }
-  return known->second;
+bool VolumeTimesShowEntryChanges(std::wstring_view fileSystem, bool remote) {
+  return !remote && (fileSystem == L"NTFS" || fileSystem == L"ReFS");
 }
 
-PathStatus ConsolePathStatus(const std::string& path, TrustedVolumes& volumes) {
+namespace {
+
+// Asked at every look rather than kept by volume serial number: another
+// volume may come under the same number (a swapped disk, a remount).
+bool DirectoryTimesShowEntryChanges(HANDLE directory, const std::wstring& path) {
+  wchar_t system[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationByHandleW(directory, nullptr, 0, nullptr, nullptr, nullptr, system,
+                                     MAX_PATH + 1)) {
+    return false;
+  }
+  return VolumeTimesShowEntryChanges(system, IsRemotePath(path));
+}
+
+}  // namespace
+
+PathStatus ConsolePathStatus(const std::string& path) {
   const std::wstring native = WindowsPathOf(path);
   // Reading attributes alone opens even a file another program holds
   // without sharing; a link is followed to what it points at.
@@ -88,8 +94,8 @@ PathStatus ConsolePathStatus(const std::string& path, TrustedVolumes& volumes) {
     if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
       status.changed = FileTimeOf(Ticks(basic.ChangeTime));
     }
-    status.remote = status.kind == EntryKind::kDirectory &&
-                    !volumes.Trusted(information.dwVolumeSerialNumber, file, native);
+    status.timesShowEntryChanges =
+        status.kind == EntryKind::kDirectory && DirectoryTimesShowEntryChanges(file, native);
   }
   CloseHandle(file);
   return status;

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,22 +21,18 @@ std::wstring WindowsPathOf(const std::string& path);
 bool ConsoleListDirectory(const std::string& path,
                           const std::function<bool(std::string_view name)>& visit);
 
-// Which volumes keep a directory's times faithfully enough for a reading of
-// it to be trusted at the next test: a local NTFS or ReFS volume. A network
-// share or mapped drive may change without this machine stamping it, and
-// FAT leaves a directory's time alone when its entries change.
-class TrustedVolumes {
- public:
-  // `directory`: an open handle of a directory on the volume `serial`.
-  bool Trusted(DWORD serial, HANDLE directory, const std::wstring& path);
-
- private:
-  std::map<DWORD, bool> known_;
-};
+// Whether a directory's times on a volume tell every change of its
+// entries, so that a reading of it may be trusted at the next test: only a
+// local NTFS or ReFS volume. A network share or mapped drive (`remote`)
+// may change without this machine stamping it, FAT and exFAT leave a
+// directory's times alone when its entries change, and any other file
+// system is not known to keep them.
+bool VolumeTimesShowEntryChanges(std::wstring_view fileSystem, bool remote);
 
 // What the path names, links followed, with the volume serial number and
-// the file index as its identity.
-PathStatus ConsolePathStatus(const std::string& path, TrustedVolumes& volumes);
+// the file index as its identity; a directory's volume is asked at every
+// call whether its times can be trusted.
+PathStatus ConsolePathStatus(const std::string& path);
 
 // Now, by the clock Windows stamps file times with.
 FileTime ConsoleFileClock();

@@ -251,7 +251,7 @@ bool WindowsConsolePlatform::ListDirectory(
 }
 
 PathStatus WindowsConsolePlatform::StatusOf(const std::string& path) {
-  return ConsolePathStatus(path, volumes_);
+  return ConsolePathStatus(path);
 }
 
 FileTime WindowsConsolePlatform::FileClock() { return ConsoleFileClock(); }

@@ -96,7 +96,6 @@ class WindowsConsolePlatform : public Platform {
   ConsoleModes modes_;
   ConsoleScreen screen_;
   ScreenImage image_;
-  TrustedVolumes volumes_;
   bool inputIsConsole_;
   bool outputIsConsole_;
   bool outputLineOpen_ = false;  // what went to standard output ends inside a line

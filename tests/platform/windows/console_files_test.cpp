@@ -147,9 +147,8 @@ TEST_F(WindowsFileTest, AListingGivesEveryEntryButTheDots) {
 }
 
 TEST_F(WindowsFileTest, AStatusTellsKindIdentitySizeAndTimes) {
-  TrustedVolumes volumes;
   const std::string plain = base_.string() + "/Plain.txt";
-  const PathStatus before = ConsolePathStatus(plain, volumes);
+  const PathStatus before = ConsolePathStatus(plain);
   EXPECT_EQ(before.kind, EntryKind::kFile);
   EXPECT_EQ(before.size, 1u);
   EXPECT_NE(before.inode, 0u);
@@ -157,15 +156,38 @@ TEST_F(WindowsFileTest, AStatusTellsKindIdentitySizeAndTimes) {
   EXPECT_LT(std::abs(ConsoleFileClock().seconds - before.modified.seconds), 60);
 
   std::ofstream(base_ / "Plain.txt", std::ios::app) << "more";
-  const PathStatus after = ConsolePathStatus(plain, volumes);
+  const PathStatus after = ConsolePathStatus(plain);
   EXPECT_EQ(after.size, 5u);
   EXPECT_EQ(after.inode, before.inode);  // the same file, grown
   EXPECT_EQ(after.device, before.device);
 
-  const PathStatus directory = ConsolePathStatus(base_.string() + "/sub", volumes);
+  const PathStatus directory = ConsolePathStatus(base_.string() + "/sub");
   EXPECT_EQ(directory.kind, EntryKind::kDirectory);
   EXPECT_NE(directory.inode, before.inode);
-  EXPECT_EQ(ConsolePathStatus(base_.string() + "/Missing.txt", volumes).kind, EntryKind::kNone);
+  EXPECT_EQ(ConsolePathStatus(base_.string() + "/Missing.txt").kind, EntryKind::kNone);
+}
+
+TEST(WindowsDirectoryTrust, OnlyLocalNtfsAndRefsDirectoryTimesAreTrusted) {
+  struct Case {
+    const wchar_t* fileSystem;  // as the volume names it; "" when it cannot be asked
+    bool remote;                // a share or a mapped network drive
+    bool trusted;
+  };
+  const Case cases[] = {
+      {L"NTFS", false, true}, {L"ReFS", false, true},   {L"NTFS", true, false},
+      {L"ReFS", true, false}, {L"FAT32", false, false}, {L"FAT", false, false},
+      {L"exFAT", false, false}, {L"UDF", false, false}, {L"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::string(c.fileSystem, c.fileSystem + wcslen(c.fileSystem))
+                                      << (c.remote ? " remote" : " local"));
+    EXPECT_EQ(VolumeTimesShowEntryChanges(c.fileSystem, c.remote), c.trusted);
+  }
+}
+
+TEST_F(WindowsFileTest, WhatCannotBeOpenedAsADirectoryIsNeverTrusted) {
+  EXPECT_FALSE(ConsolePathStatus(base_.string() + "/Plain.txt").timesShowEntryChanges);
+  EXPECT_FALSE(ConsolePathStatus(base_.string() + "/Missing").timesShowEntryChanges);
 }
 
 TEST(WindowsFileTimes, FileTimesCountFrom1970) {
