@@ -1,6 +1,6 @@
 #include "platform/screen_dump.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/told_failure.h"
@@ -28,11 +28,11 @@ std::string ScreenDumpText(const ScreenImage& image) {
   return text;
 }
 
-void WriteAskedScreenDump(const ScreenImage& image) {
-  const char* path = std::getenv("TOLVAR_SCREEN_DUMP");
-  if (path == nullptr || *path == '\0') return;
-  if (const auto failure = WriteWholeFile(path, ScreenDumpText(image))) {
-    TellFailure(std::string("screen dump not written to ") + path, *failure);
+void WriteAskedScreenDump(FileStatusOperations& host, const ScreenImage& image) {
+  const std::optional<std::string> path = host.HostSetting(kScreenDumpSetting);
+  if (!path || path->empty()) return;
+  if (const auto failure = WriteWholeFile(*path, ScreenDumpText(image))) {
+    TellFailure("screen dump not written to " + *path, *failure);
   }
 }
 

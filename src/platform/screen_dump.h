@@ -4,16 +4,20 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/screen_image.h"
 
 namespace tolvar {
 
+inline constexpr char kScreenDumpSetting[] = "TOLVAR_SCREEN_DUMP";
+
 std::string ScreenDumpText(const ScreenImage& image);
 
-// Writes the dump to the file TOLVAR_SCREEN_DUMP names, if it names one,
-// whole or not at all; a dump that cannot be written is told on standard
-// error and the run ends as it would have. Called at the program's end,
-// before its command runs, so the command finds the dump written.
-void WriteAskedScreenDump(const ScreenImage& image);
+// Writes the dump to the file the host setting TOLVAR_SCREEN_DUMP names, if
+// it names one, whole or not at all; a dump that cannot be written is told
+// on standard error and the run ends as it would have. Called at the
+// program's end, before its command runs, so the command finds the dump
+// written.
+void WriteAskedScreenDump(FileStatusOperations& host, const ScreenImage& image);
 
 }  // namespace tolvar

@@ -1,5 +1,6 @@
-// The PC's tick count on a host clock that counts nanoseconds: 18.2065
-// ticks a second, and the tick a pause sleeps until.
+// The PC's tick count on a clock that counts nanoseconds (the real hosts')
+// or microseconds (the simulated PC's): 18.2065 ticks a second, and the tick
+// a pause sleeps until.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@ namespace tolvar {
 std::uint64_t TickAtNanoseconds(std::uint64_t nanoseconds);
 // The first nanosecond at which `tick` has begun.
 std::uint64_t NanosecondsAtTick(std::uint64_t tick);
+// The same on a clock in microseconds.
+std::uint64_t TickAtMicroseconds(std::uint64_t microseconds);
+std::uint64_t MicrosecondsAtTick(std::uint64_t tick);
 
 // The tick at which a pause started at tick `now` ends, when it waits for
 // `changes` changes of the tick byte since it read `seen`: a change that

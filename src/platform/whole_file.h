@@ -14,8 +14,8 @@ namespace tolvar {
 // to as it stands, and so is the program's own standard output or error
 // (/dev/stdout), after what went there. On failure nothing is left behind and the file named
 // keeps what it held; the answer is the system's reason. The path is
-// spelled as the host's environment gives it to the C library (bytes on
-// POSIX, the ANSI code page on Windows).
+// spelled as the host setting that names it reads (bytes on POSIX, UTF-8 on
+// Windows).
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view contents);
 
 }  // namespace tolvar

@@ -29,6 +29,27 @@ TEST(HostTicks, StayExactAfterMonthsOfUptime) {
   EXPECT_EQ(TickAtNanoseconds(NanosecondsAtTick(tick)), tick);
 }
 
+// The simulated PC counts microseconds: the same ticks at the same moments.
+TEST(HostTicks, AMicrosecondClockCountsTheSameTicks) {
+  for (std::uint64_t microseconds :
+       {0ULL, 54'924ULL, 54'925ULL, 54'926ULL, 10'000'000ULL, 17'280'000'000'000ULL}) {
+    EXPECT_EQ(TickAtMicroseconds(microseconds), TickAtNanoseconds(microseconds * 1000))
+        << microseconds;
+  }
+  EXPECT_EQ(TickAtMicroseconds(10'000'000'000ULL), 182'065u);
+}
+
+TEST(HostTicks, AMicrosecondBoundaryIsTheFirstMicrosecondOfItsTick) {
+  for (std::uint64_t tick : {1ULL, 17ULL, 18ULL, 182'065ULL, 182'066ULL, 123'456'789ULL,
+                             // past 2^64 / 10^10 ticks, where a plain product overflows
+                             3'000'000'000ULL}) {
+    const std::uint64_t boundary = MicrosecondsAtTick(tick);
+    EXPECT_EQ(TickAtMicroseconds(boundary), tick) << tick;
+    EXPECT_EQ(TickAtMicroseconds(boundary - 1), tick - 1) << tick;
+  }
+  EXPECT_EQ(MicrosecondsAtTick(1), 54'926u);  // 10^6 / 18.2065 = 54925.44, rounded up
+}
+
 struct PauseCase {
   const char* name;
   std::uint64_t now;

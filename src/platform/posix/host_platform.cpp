@@ -7,10 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
-#include "platform/console_device.h"
-#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_delivery.h"
@@ -21,8 +18,6 @@
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
 #include "platform/screen_rows.h"
-#include "platform/told_failure.h"
-#include "platform/vga_answers.h"
 
 namespace tolvar {
 namespace {
@@ -59,10 +54,7 @@ int WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 HostPlatform::HostPlatform(int argc, char** argv)
-    : commandLine_(JoinArguments(argc, argv)),
-      codePage437Tail_(Cp437FromUtf8(commandLine_)),
-      inputIsConsole_(isatty(STDIN_FILENO) == 1),
-      outputIsConsole_(isatty(STDOUT_FILENO) == 1) {
+    : RealPc(JoinArguments(argc, argv), isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1) {
   if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
   if (!inputIsConsole_) terminal_.KeepSignalKeys();
   StartScreen();
@@ -138,26 +130,10 @@ void HostPlatform::Paint() {
 
 // --- Screen and video ------------------------------------------------------------
 
-std::uint8_t HostPlatform::ReadScreen(std::uint16_t offset) { return image_.Read(offset); }
-void HostPlatform::WriteScreen(std::uint16_t offset, std::uint8_t value) {
-  image_.Write(offset, value);
-}
-
-int HostPlatform::VideoMode() { return videoMode_; }
-int HostPlatform::VideoColumns() { return kImageColumns; }
-int HostPlatform::VideoRows() { return kImageRows; }
-// The terminal has one text mode; the number is kept so a caller reads back what it set.
-void HostPlatform::SetVideoMode(int mode) { videoMode_ = mode; }
-VideoAdapter HostPlatform::Adapter() { return VideoAdapter::kVga; }
-CursorPosition HostPlatform::HardwareCursor() { return cursor_; }
-
 void HostPlatform::SetHardwareCursor(CursorPosition position) {
-  cursor_ = position;
+  RealPc::SetHardwareCursor(position);
   if (painter_) painter_->ProgramMovedCursor();
 }
-
-std::uint16_t HostPlatform::CursorShape() { return cursorShape_; }
-void HostPlatform::SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
 
 void HostPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   image_.ScrollUp(topRow, bottomRow, fillAttribute);
@@ -167,32 +143,9 @@ void HostPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribut
   terminal_.Write(bytes);
 }
 
-void HostPlatform::SetBorder(int) {}
-
-// --- Probes: the answers of a VGA colour system ------------------------------------
-
-std::uint8_t HostPlatform::BiosByte(std::uint16_t offset) {
-  return VgaBiosByte(offset, TickByte());
-}
-std::uint8_t HostPlatform::ReadPort(std::uint16_t port) { return VgaPort(port, statusReads_); }
-DisplayCombination HostPlatform::ReadDisplayCombination() { return kVgaDisplayCombination; }
-EgaInformation HostPlatform::ReadEgaInformation() { return kVgaEgaInformation; }
-
 // --- Clock ------------------------------------------------------------------------
 
-std::uint8_t HostPlatform::TickByte() {
-  return static_cast<std::uint8_t>(TickAtNanoseconds(MonotonicNanoseconds()) & 0xFF);
-}
-
-namespace {
-
-std::uint64_t TargetTick(std::uint8_t seen, std::uint32_t changes) {
-  const std::uint64_t start = TickAtNanoseconds(MonotonicNanoseconds());
-  const std::uint64_t already = static_cast<std::uint8_t>(start & 0xFF) != seen ? 1 : 0;
-  return start + changes - std::min<std::uint64_t>(already, changes);
-}
-
-}  // namespace
+std::uint64_t HostPlatform::ClockNanoseconds() { return MonotonicNanoseconds(); }
 
 std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput) {
   for (;;) {
@@ -212,15 +165,13 @@ std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput
 
 std::uint8_t HostPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   Paint();
-  return static_cast<std::uint8_t>(SleepUntilTick(TargetTick(seen, changes), false));
+  return static_cast<std::uint8_t>(SleepUntilTick(PauseEnd(seen, changes), false));
 }
 
 std::uint8_t HostPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
   Paint();
-  return static_cast<std::uint8_t>(SleepUntilTick(TargetTick(seen, changes), true));
+  return static_cast<std::uint8_t>(SleepUntilTick(PauseEnd(seen, changes), true));
 }
-
-std::uint64_t HostPlatform::Microseconds() { return MonotonicNanoseconds() / 1000; }
 
 void HostPlatform::SleepMicroseconds(std::uint64_t duration) {
   Paint();
@@ -309,17 +260,11 @@ KeyPress HostPlatform::WaitKeyboard() {
 // Keys come only from a terminal of the program's own, in the foreground.
 bool HostPlatform::KeyCanBeAwaited() { return terminal_.InputDescriptor() >= 0; }
 
-// The terminal's queue is the limit only where the keys are typed into it;
-// delivery tells when they do not fit.
-std::size_t HostPlatform::TypeAheadCapacity() { return std::numeric_limits<std::size_t>::max(); }
-
+// Keys stored for the next reader replace those the terminal was decoding.
 void HostPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
   decoder_.Clear();
-  typeAhead_.assign(cells.begin(), cells.end());
+  RealPc::ReplaceTypeAhead(cells);
 }
-
-void HostPlatform::DisableInterrupts() {}
-void HostPlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
@@ -342,9 +287,6 @@ std::optional<std::string> HostPlatform::HostSetting(const std::string& name) {
 }
 
 // --- Standard handles ----------------------------------------------------------------
-
-bool HostPlatform::InputIsConsole() { return inputIsConsole_; }
-bool HostPlatform::OutputIsConsole() { return outputIsConsole_; }
 
 int HostPlatform::ReadInputByte() {
   Paint();
@@ -372,24 +314,13 @@ int HostPlatform::ReadInputByte() {
   }
 }
 
-void HostPlatform::WriteOutput(std::string_view bytes) {
-  // On the terminal the bytes join the screen image, in the colours of the
-  // cells they land on; with nothing painted they go out as they are, so
-  // they are not lost.
-  if (outputIsConsole_ && painter_ && terminal_.InUse()) {
-    WriteThroughConsoleDevice(*this, bytes);
-    return;
-  }
-  // A log or a pipe reads UTF-8, as the names were typed. A closed pipe or
-  // a full disk loses the output, not the run: it is told once, however
-  // often the program goes on writing.
-  const int failure =
-      WriteAll(STDOUT_FILENO, TailIsCodePage437() ? Utf8FromCp437(bytes) : std::string(bytes));
-  if (failure != 0 && !outputFailureTold_) {
-    outputFailureTold_ = true;
-    TellFailure("standard output not written", std::strerror(failure));
-  }
-  if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
+// Standard output joins the screen image only while the terminal shows it.
+bool HostPlatform::ScreenShown() { return painter_ && terminal_.InUse(); }
+
+std::optional<std::string> HostPlatform::WriteStandardOutput(std::string_view bytes) {
+  const int failure = WriteAll(STDOUT_FILENO, bytes);
+  if (failure == 0) return std::nullopt;
+  return std::string(std::strerror(failure));
 }
 
 void HostPlatform::Bell() {
@@ -397,24 +328,9 @@ void HostPlatform::Bell() {
   terminal_.Write("\a");
 }
 
-bool HostPlatform::BreakChecking() { return breakChecking_; }
-void HostPlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
-// One cell, one character: a tail that code page 437 can hold is taken in
-// its codes, so the window shows it as typed and lengths count characters.
-std::string HostPlatform::CommandLine() { return codePage437Tail_.value_or(commandLine_); }
-bool HostPlatform::TailIsCodePage437() const { return codePage437Tail_.has_value(); }
 FileNaming HostPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePage437()}; }
 
-// --- Mouse: no driver on a terminal ------------------------------------------------------
-
-bool HostPlatform::MouseVectorSet() { return false; }
-int HostPlatform::ResetMouseDriver() { return 0; }
-void HostPlatform::ShowMouseCursor() {}
-void HostPlatform::HideMouseCursor() {}
-
 // --- Ending ----------------------------------------------------------------------------
-
-void HostPlatform::InstallExitHook(const std::uint8_t* recordedLevel) { exitHook_ = recordedLevel; }
 
 // A terminal belongs to one session and a session has one controlling
 // terminal: standard input is that terminal when its session is ours.
@@ -432,13 +348,8 @@ void HostPlatform::Terminate(int code) {
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
-  WriteAskedScreenDump(image_);
-  // A command run now writes where the program's lines went; its output
-  // starts on a line of its own.
-  const auto endOpenLine = [this] {
-    if (outputLineOpen_) WriteAll(STDOUT_FILENO, "\r\n");
-    outputLineOpen_ = false;
-  };
+  WriteAskedScreenDump(*this, image_);
+  const auto endOpenLine = [this] { EndOpenLine(); };
   const HostDelivery delivery =
       DeliverToTerminal(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(),
                         ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(),
@@ -446,7 +357,7 @@ void HostPlatform::Terminate(int code) {
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);
-  std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
+  EndProcess(code);
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console_device.h"
+#include "platform/tick_arithmetic.h"
 
 namespace tolvar {
 namespace {
@@ -12,9 +13,6 @@ constexpr std::uint16_t kBufferEnd = 0x3E;
 constexpr std::uint16_t kHead = 0x1A;
 constexpr std::uint16_t kTail = 0x1C;
 
-// Ticks are 18.2065 a second: 182065 per 10^10 microseconds.
-constexpr std::uint64_t kTickNumerator = 182065;
-constexpr std::uint64_t kTickDenominator = 10'000'000'000ULL;
 constexpr std::int64_t kHundredthsPerDay = 8'640'000;
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
@@ -115,11 +113,7 @@ std::vector<KeyCell> SimulatedPc::WaitingKeys() const {
 
 // --- Clock and events --------------------------------------------------------------
 
-std::uint64_t SimulatedPc::TickCount() const {
-  // Split so the product never leaves 64 bits.
-  return now / kTickDenominator * kTickNumerator +
-         now % kTickDenominator * kTickNumerator / kTickDenominator;
-}
+std::uint64_t SimulatedPc::TickCount() const { return TickAtMicroseconds(now); }
 
 void SimulatedPc::ScheduleAt(std::uint64_t at, std::function<void()> action) {
   events_.emplace(at, std::move(action));
@@ -251,9 +245,8 @@ std::uint8_t SimulatedPc::TickByte() {
 }
 
 std::uint64_t SimulatedPc::TargetBoundary(std::uint8_t seen, std::uint32_t changes) {
-  const std::uint64_t already = TickByte() != seen ? 1 : 0;
-  const std::uint64_t target = TickCount() + changes - already;
-  return (target * kTickDenominator + kTickNumerator - 1) / kTickNumerator;
+  Spend();  // the tick byte is read, to be compared with `seen`
+  return MicrosecondsAtTick(PauseEndTick(TickCount(), seen, changes));
 }
 
 std::uint8_t SimulatedPc::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {

@@ -1,18 +1,12 @@
 #include "platform/windows/console_platform.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <limits>
 #include <string>
 
-#include "platform/console_device.h"
-#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
 #include "platform/tick_arithmetic.h"
-#include "platform/told_failure.h"
-#include "platform/vga_answers.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/console_clock.h"
 #include "platform/windows/console_delivery.h"
@@ -100,17 +94,14 @@ bool CanAskPipe(HANDLE input) {
 
 WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE consoleInput,
                                                HANDLE consoleOutput)
-    : commandLine_(std::move(commandLine)),
-      codePage437Tail_(Cp437FromUtf8(commandLine_)),
+    : RealPc(std::move(commandLine), IsConsoleHandle(StandardHandle(STD_INPUT_HANDLE)),
+             IsConsoleHandle(StandardHandle(STD_OUTPUT_HANDLE))),
       input_(consoleInput),
       // Keys come from the console only when standard input is the console;
       // otherwise its modes stay as they are, and Ctrl-C there still stops
       // the program.
-      modes_(IsConsoleHandle(StandardHandle(STD_INPUT_HANDLE)) ? consoleInput
-                                                               : INVALID_HANDLE_VALUE),
-      screen_(consoleOutput),
-      inputIsConsole_(IsConsoleHandle(StandardHandle(STD_INPUT_HANDLE))),
-      outputIsConsole_(IsConsoleHandle(StandardHandle(STD_OUTPUT_HANDLE))) {
+      modes_(inputIsConsole_ ? consoleInput : INVALID_HANDLE_VALUE),
+      screen_(consoleOutput) {
   if (screen_.Present()) cursor_ = screen_.StartCursor();
 }
 
@@ -118,57 +109,19 @@ void WindowsConsolePlatform::Paint() { screen_.Paint(image_, cursor_); }
 
 // --- Screen and video ------------------------------------------------------------
 
-std::uint8_t WindowsConsolePlatform::ReadScreen(std::uint16_t offset) {
-  return image_.Read(offset);
-}
-void WindowsConsolePlatform::WriteScreen(std::uint16_t offset, std::uint8_t value) {
-  image_.Write(offset, value);
-}
-
-int WindowsConsolePlatform::VideoMode() { return videoMode_; }
-int WindowsConsolePlatform::VideoColumns() { return kImageColumns; }
-int WindowsConsolePlatform::VideoRows() { return kImageRows; }
-// The console has one text mode; the number is kept so a caller reads back what it set.
-void WindowsConsolePlatform::SetVideoMode(int mode) { videoMode_ = mode; }
-VideoAdapter WindowsConsolePlatform::Adapter() { return VideoAdapter::kVga; }
-CursorPosition WindowsConsolePlatform::HardwareCursor() { return cursor_; }
-
-void WindowsConsolePlatform::SetHardwareCursor(CursorPosition position) { cursor_ = position; }
-
-std::uint16_t WindowsConsolePlatform::CursorShape() { return cursorShape_; }
-void WindowsConsolePlatform::SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
-
 void WindowsConsolePlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   image_.ScrollUp(topRow, bottomRow, fillAttribute);
   screen_.ScrollUp(topRow, bottomRow, fillAttribute);
 }
 
-void WindowsConsolePlatform::SetBorder(int) {}
-
-// --- Probes: the answers of a VGA colour system ------------------------------------
-
-std::uint8_t WindowsConsolePlatform::BiosByte(std::uint16_t offset) {
-  return VgaBiosByte(offset, TickByte());
-}
-std::uint8_t WindowsConsolePlatform::ReadPort(std::uint16_t port) {
-  return VgaPort(port, statusReads_);
-}
-DisplayCombination WindowsConsolePlatform::ReadDisplayCombination() {
-  return kVgaDisplayCombination;
-}
-EgaInformation WindowsConsolePlatform::ReadEgaInformation() { return kVgaEgaInformation; }
-
 // --- Clock ------------------------------------------------------------------------
 
-std::uint8_t WindowsConsolePlatform::TickByte() {
-  return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()) & 0xFF);
-}
+std::uint64_t WindowsConsolePlatform::ClockNanoseconds() { return CounterNanoseconds(); }
 
 std::uint8_t WindowsConsolePlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   Paint();
-  const std::uint64_t target = PauseEndTick(TickAtNanoseconds(CounterNanoseconds()), seen, changes);
-  SleepUntilCounterNanoseconds(NanosecondsAtTick(target));
-  return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()));
+  SleepUntilCounterNanoseconds(NanosecondsAtTick(PauseEnd(seen, changes)));
+  return TickByte();
 }
 
 bool WindowsConsolePlatform::InputWaiting() {
@@ -179,8 +132,7 @@ bool WindowsConsolePlatform::InputWaiting() {
 std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
                                                            std::uint32_t changes) {
   Paint();
-  const std::uint64_t target = PauseEndTick(TickAtNanoseconds(CounterNanoseconds()), seen, changes);
-  const std::uint64_t deadline = NanosecondsAtTick(target);
+  const std::uint64_t deadline = NanosecondsAtTick(PauseEnd(seen, changes));
   const HANDLE redirected = StandardHandle(STD_INPUT_HANDLE);
   for (std::uint64_t now = CounterNanoseconds(); now < deadline && !InputWaiting();
        now = CounterNanoseconds()) {
@@ -193,10 +145,8 @@ std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
       SleepUntilCounterNanoseconds(deadline);
     }
   }
-  return static_cast<std::uint8_t>(TickAtNanoseconds(CounterNanoseconds()));
+  return TickByte();
 }
-
-std::uint64_t WindowsConsolePlatform::Microseconds() { return CounterNanoseconds() / 1000; }
 
 void WindowsConsolePlatform::SleepMicroseconds(std::uint64_t duration) {
   Paint();
@@ -226,18 +176,6 @@ KeyPress WindowsConsolePlatform::WaitKeyboard() {
 
 // A console of the program's own answers keys, whoever else shares it.
 bool WindowsConsolePlatform::KeyCanBeAwaited() { return input_.Present(); }
-
-// cmd's line length is the limit; delivery tells when a command does not fit.
-std::size_t WindowsConsolePlatform::TypeAheadCapacity() {
-  return std::numeric_limits<std::size_t>::max();
-}
-
-void WindowsConsolePlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
-  typeAhead_.assign(cells.begin(), cells.end());
-}
-
-void WindowsConsolePlatform::DisableInterrupts() {}
-void WindowsConsolePlatform::EnableInterrupts() {}
 
 // --- Files ------------------------------------------------------------------------
 
@@ -271,31 +209,18 @@ std::optional<std::string> WindowsConsolePlatform::HostSetting(const std::string
 
 // --- Standard handles ----------------------------------------------------------------
 
-bool WindowsConsolePlatform::InputIsConsole() { return inputIsConsole_; }
-bool WindowsConsolePlatform::OutputIsConsole() { return outputIsConsole_; }
-
 int WindowsConsolePlatform::ReadInputByte() {
   Paint();
   return ReadStandardInputByte(StandardHandle(STD_INPUT_HANDLE));
 }
 
-void WindowsConsolePlatform::WriteOutput(std::string_view bytes) {
-  // On the console the bytes join the screen image, in the colours of the
-  // cells they land on.
-  if (outputIsConsole_ && screen_.Present()) {
-    WriteThroughConsoleDevice(*this, bytes);
-    return;
-  }
-  // A closed pipe or a full disk loses the output, not the run: it is told
-  // once, however often the program goes on writing.
-  // A log or a pipe reads UTF-8, as the names were typed.
-  const DWORD failure = WriteAll(StandardHandle(STD_OUTPUT_HANDLE),
-                                 TailIsCodePage437() ? Utf8FromCp437(bytes) : std::string(bytes));
-  if (failure != 0 && !outputFailureTold_) {
-    outputFailureTold_ = true;
-    TellFailure("standard output not written", SystemErrorText(failure));
-  }
-  if (!bytes.empty()) outputLineOpen_ = bytes.back() != '\n';
+// Standard output joins the screen image whenever the console is there.
+bool WindowsConsolePlatform::ScreenShown() { return screen_.Present(); }
+
+std::optional<std::string> WindowsConsolePlatform::WriteStandardOutput(std::string_view bytes) {
+  const DWORD failure = WriteAll(StandardHandle(STD_OUTPUT_HANDLE), bytes);
+  if (failure == 0) return std::nullopt;
+  return SystemErrorText(failure);
 }
 
 void WindowsConsolePlatform::Bell() {
@@ -303,41 +228,16 @@ void WindowsConsolePlatform::Bell() {
   MessageBeep(MB_OK);
 }
 
-bool WindowsConsolePlatform::BreakChecking() { return breakChecking_; }
-void WindowsConsolePlatform::SetBreakChecking(bool on) { breakChecking_ = on; }
-// One cell, one character: a tail that code page 437 can hold is taken in
-// its codes, so the window shows it as typed and lengths count characters.
-std::string WindowsConsolePlatform::CommandLine() {
-  return codePage437Tail_.value_or(commandLine_);
-}
-bool WindowsConsolePlatform::TailIsCodePage437() const { return codePage437Tail_.has_value(); }
-
-// --- Mouse: the console's mouse is no PC mouse driver ----------------------------------
-
-bool WindowsConsolePlatform::MouseVectorSet() { return false; }
-int WindowsConsolePlatform::ResetMouseDriver() { return 0; }
-void WindowsConsolePlatform::ShowMouseCursor() {}
-void WindowsConsolePlatform::HideMouseCursor() {}
-
 // --- Ending ----------------------------------------------------------------------------
-
-void WindowsConsolePlatform::InstallExitHook(const std::uint8_t* recordedLevel) {
-  exitHook_ = recordedLevel;
-}
 
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
   modes_.GiveBack();
-  WriteAskedScreenDump(image_);
-  // A command run now writes where the program's lines went; its output
-  // starts on a line of its own.
-  const auto endOpenLine = [this] {
-    if (outputLineOpen_) WriteAll(StandardHandle(STD_OUTPUT_HANDLE), "\r\n");
-    outputLineOpen_ = false;
-  };
+  WriteAskedScreenDump(*this, image_);
+  const auto endOpenLine = [this] { EndOpenLine(); };
   DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), input_,
                    inputIsConsole_, endOpenLine);
-  std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
+  EndProcess(code);
 }
 
 std::unique_ptr<Platform> MakeHostPlatform(int, char**) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/windows/system_error_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace tolvar {
 namespace {
@@ -10,14 +11,6 @@ namespace {
 // Names tried for the new file before giving up: each is taken only if no
 // entry of that name exists.
 constexpr int kNamesTried = 100;
-
-std::wstring WideFromAnsi(const std::string& text) {
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
 
 // The directory part of a name, its separator or drive colon kept: empty
 // for a name in the current directory.
@@ -88,7 +81,7 @@ HANDLE CreateNewFile(const std::wstring& directory, std::wstring& name) {
 }  // namespace
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view contents) {
-  const std::wstring name = WideFromAnsi(path);
+  const std::wstring name = WideFromUtf8(path);
   if (name.empty()) return SystemErrorText(ERROR_PATH_NOT_FOUND);
   if (NamesDeviceOrPipe(name)) return WriteInPlace(name, contents);
   std::wstring temporary;

@@ -70,6 +70,17 @@ TEST_F(WindowsWholeFile, ATargetThatCannotBeWrittenIsToldAndLeftAlone) {
   }
 }
 
+// The name comes as the host setting reads, in UTF-8: a letter beyond ASCII
+// is that letter in the name, whatever the ANSI code page.
+TEST_F(WindowsWholeFile, ANameInUtf8IsTheFileOfThoseLetters) {
+  EXPECT_EQ(WriteWholeFile(Path("") + "R\xC3\xA4kna \xE2\x82\xAC.TXT", kContents), std::nullopt);
+  EXPECT_TRUE(fs::exists(base_ / L"R\u00E4kna \u20AC.TXT"));
+  std::ifstream in(base_ / L"R\u00E4kna \u20AC.TXT", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), kContents);
+}
+
 // NUL is a device in every directory: written to as it stands, no file of
 // that name made.
 TEST_F(WindowsWholeFile, ADeviceIsWrittenToAsItStands) {
