@@ -20,9 +20,7 @@ RealPc::RealPc(std::string commandLine, bool inputIsConsole, bool outputIsConsol
 // --- Screen and video ------------------------------------------------------------
 
 std::uint8_t RealPc::ReadScreen(std::uint16_t offset) { return image_.Read(offset); }
-void RealPc::WriteScreen(std::uint16_t offset, std::uint8_t value) {
-  image_.Write(offset, value);
-}
+void RealPc::WriteScreen(std::uint16_t offset, std::uint8_t value) { image_.Write(offset, value); }
 
 int RealPc::VideoMode() { return videoMode_; }
 int RealPc::VideoColumns() { return kImageColumns; }
