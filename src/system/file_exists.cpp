@@ -35,11 +35,7 @@ class FileSearch {
  public:
   FileSearch(FileSystem& files, const DosPath& name, DirectoryMemory& memory,
              FileSettling& settling, bool caseBlind)
-      : files_(files),
-        name_(name),
-        memory_(memory),
-        settling_(settling),
-        caseBlind_(caseBlind) {}
+      : files_(files), name_(name), memory_(memory), settling_(settling), caseBlind_(caseBlind) {}
 
   bool Run() {
     const std::string& start = name_.root;

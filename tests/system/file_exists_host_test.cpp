@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 #include "runtime/text.h"
-#include "platform/simulated/simulated_pc.h"
 #include "support/counted_host_file_system.h"
 #include "system/file_exists.h"
 
