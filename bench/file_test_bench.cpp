@@ -22,11 +22,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/host_files.h"
+#include "platform/monotonic_clock.h"
 #include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 #include "runtime/text.h"
+#include "support/counted_host_file_system.h"
 #include "system/file_exists.h"
 
 namespace tolvar {
@@ -36,25 +37,10 @@ namespace fs = std::filesystem;
 
 constexpr long kSizes[] = {1'000, 10'000, 100'000, 1'000'000};
 
-// The simulated PC with its file operations on the real file system.
-class HostFilesPc : public SimulatedPc {
- public:
-  PathStatus StatusOf(const std::string& path) override { return HostPathStatus(path, mounts_); }
-  FileTime FileClock() override { return HostFileClock(); }
-  bool ListDirectory(const std::string& path,
-                     const std::function<bool(std::string_view name)>& visit) override {
-    ++listCalls;
-    return HostListDirectory(path, visit);
-  }
-
- private:
-  MountTrust mounts_;
-};
-
-// The same with the host's monotonic clock, moved on by the pauses a run
-// makes between tests: a reading's duration is the real one, and the time
-// that passes between tests is waited for without waiting.
-class PacedHostFilesPc : public HostFilesPc {
+// The host's monotonic clock, moved on by the pauses a run makes between
+// tests: a reading's duration is the real one, and the time that passes
+// between tests is waited for without waiting.
+class PacedHostClock : public MonotonicClock {
  public:
   std::uint64_t Microseconds() override {
     timespec now{};
@@ -129,14 +115,15 @@ std::string NameInBenchDirectory(long entries, const std::string& nameInDirector
 void RunFileTest(benchmark::State& state, const std::string& nameInDirectory) {
   const long entries = state.range(0);
   const std::string name = NameInBenchDirectory(entries, nameInDirectory);
-  HostFilesPc pc;
+  CountedHostFileSystem files;
+  SimulatedPc pc;  // for the text
   pc.operationBudget = std::numeric_limits<long>::max();
   Ending ending(pc);
   ErrorStop errors(pc, ending);
   StringSpace strings(errors);
   const Text text(strings, name);
-  for (auto _ : state) benchmark::DoNotOptimize(FileExists(pc, text));
-  state.counters["found"] = FileExists(pc, text) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(FileExists(files, text));
+  state.counters["found"] = FileExists(files, text) != 0;
   state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -151,18 +138,19 @@ void RunLaterTest(benchmark::State& state, const std::string& nameInDirectory,
     if (chdir(DirectoryOf(entries).c_str()) != 0) std::perror("chdir");
     name = nameInDirectory;
   }
-  HostFilesPc pc;
+  CountedHostFileSystem files;
+  SimulatedPc pc;  // for the text, and its clock, which stands still
   pc.operationBudget = std::numeric_limits<long>::max();
   Ending ending(pc);
   ErrorStop errors(pc, ending);
   StringSpace strings(errors);
   const Text text(strings, name);
-  FileFinder finder(pc);
+  FileFinder finder(files, pc);
   finder.FileExists(text);
-  pc.listCalls = 0;
+  files.listCalls = 0;
   for (auto _ : state) benchmark::DoNotOptimize(finder.FileExists(text));
   state.counters["found"] = finder.FileExists(text) != 0;
-  state.counters["readings"] = pc.listCalls;
+  state.counters["readings"] = files.listCalls;
   state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -174,21 +162,23 @@ void RunLaterTest(benchmark::State& state, const std::string& nameInDirectory,
 void BM_WildcardUnchangedDirectoryEverySecond(benchmark::State& state) {
   const long entries = state.range(0);
   const std::string name = NameInBenchDirectory(entries, "*.NONE");
-  PacedHostFilesPc pc;
+  CountedHostFileSystem files;
+  PacedHostClock clock;
+  SimulatedPc pc;  // for the text
   pc.operationBudget = std::numeric_limits<long>::max();
   Ending ending(pc);
   ErrorStop errors(pc, ending);
   StringSpace strings(errors);
   const Text text(strings, name);
-  FileFinder finder(pc);
+  FileFinder finder(files, clock);
   finder.FileExists(text);
-  pc.listCalls = 0;
+  files.listCalls = 0;
   for (auto _ : state) {
-    pc.paused += kOneSecondInterval;
+    clock.paused += kOneSecondInterval;
     benchmark::DoNotOptimize(finder.FileExists(text));
   }
-  state.counters["readings"] = pc.listCalls;
-  state.counters["waited_s"] = static_cast<double>(pc.paused) / 1e6;
+  state.counters["readings"] = files.listCalls;
+  state.counters["waited_s"] = static_cast<double>(clock.paused) / 1e6;
   state.counters["entries"] = static_cast<double>(entries);
 }
 

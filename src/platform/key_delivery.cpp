@@ -21,7 +21,7 @@ DeliveryMode DeliveryModeFrom(const std::optional<std::string>& setting) {
   return DeliveryMode::kAuto;
 }
 
-DeliveryMode AskedDeliveryMode(FileStatusOperations& host) {
+DeliveryMode AskedDeliveryMode(Platform& host) {
   return DeliveryModeFrom(host.HostSetting(kDeliverySetting));
 }
 

@@ -21,7 +21,7 @@ inline constexpr char kDeliverySetting[] = "TOLVAR_DELIVERY";
 DeliveryMode DeliveryModeFrom(const std::optional<std::string>& setting);
 
 // The mode the user asked the host for with TOLVAR_DELIVERY.
-DeliveryMode AskedDeliveryMode(FileStatusOperations& host);
+DeliveryMode AskedDeliveryMode(Platform& host);
 
 // The UTF-8 the cells spell, in order; keys without a character have
 // nothing to type and are left out. Cells that hold code page 437

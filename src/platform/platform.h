@@ -8,11 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/monotonic_clock.h"
 
 namespace tolvar {
 
@@ -60,20 +62,6 @@ struct CursorPosition {
   bool operator==(const CursorPosition&) const = default;
 };
 
-// What a path names, links followed. Every error reads as kNone.
-enum class EntryKind { kNone, kFile, kDirectory };
-
-// How the host names files, for a search that walks them.
-struct FileNaming {
-  // A name may start with a drive ("C:") or a network share ("\\server\share").
-  bool drivesAndShares = false;
-  // The host's own lookups ignore case, so no other spelling need be listed.
-  bool caseBlind = false;
-  // The program's texts, names among them, are code page 437 (the host took
-  // the command tail so); the system spells names in UTF-8.
-  bool textsAreCodePage437 = false;
-};
-
 // What a read of standard input gives when it is not the console.
 inline constexpr int kNoInputWaiting = -1;
 inline constexpr int kEndOfInput = -2;
@@ -85,51 +73,9 @@ inline constexpr std::uint16_t kControllerPortByte = 0x63;  // BIOS data area 00
 inline constexpr std::uint16_t kMonochromeStatusPort = 0x3BA;
 inline constexpr std::uint16_t kColorStatusPort = 0x3DA;
 
-// ===== File status, file clock and host settings ===========================
-// What lets one run remember directories between tests and wait for a file
-// to stop changing. The types and the operations are kept together here;
-// every host supplies all three operations.
-
-// A moment as the file system stamps it: seconds and nanoseconds since
-// 1970-01-01 00:00 UTC.
-struct FileTime {
-  std::int64_t seconds = 0;
-  std::int32_t nanoseconds = 0;  // 0 to 999999999
-  auto operator<=>(const FileTime&) const = default;
-};
-
-// What a path names, links followed, and what tells whether it changed.
-// Every error reads as kind kNone with all else zero.
-struct PathStatus {
-  EntryKind kind = EntryKind::kNone;
-  std::uint64_t device = 0;  // device and inode together name one file or directory
-  std::uint64_t inode = 0;
-  std::uint64_t size = 0;
-  FileTime modified;  // contents: for a directory, its entries
-  FileTime changed;   // the entry's own record: contents, links, permissions
-  // For a directory: it lies on a local file system known to stamp a
-  // directory's modification and change times at every change of its
-  // entries, so that an unchanged status means unchanged entries. False for
-  // every other file system, known or not (network, user-space, overlay,
-  // cluster, FAT, ...), for what is not a directory and on every error.
-  bool timesShowEntryChanges = false;
-  bool operator==(const PathStatus&) const = default;
-};
-
-class FileStatusOperations {
- public:
-  virtual ~FileStatusOperations() = default;
-  // The status of what a path names, links followed, in one lookup.
-  virtual PathStatus StatusOf(const std::string& path) = 0;
-  // Now, by the clock the file system stamps its times with.
-  virtual FileTime FileClock() = 0;
-  // A setting the user gave the host for this run (an environment
-  // variable); nothing when it is not set.
-  virtual std::optional<std::string> HostSetting(const std::string& name) = 0;
-};
-// ===== end of file status, file clock and host settings =======================
-
-class Platform : public FileStatusOperations {
+// A Platform is the file system the file test reads (FileSystem) and the
+// clock it paces by (MonotonicClock), beside the rest of the PC.
+class Platform : public FileSystem, public MonotonicClock {
  public:
   virtual ~Platform() = default;
 
@@ -167,8 +113,7 @@ class Platform : public FileStatusOperations {
   // As WaitTickChange, but wakes as soon as a key waits (with standard input
   // redirected: a byte of it, or its end) and returns the tick byte then.
   virtual std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) = 0;
-  // Monotonic microseconds, for pacing; unaffected by wall-clock changes.
-  virtual std::uint64_t Microseconds() = 0;
+  // Microseconds comes from MonotonicClock.
   virtual void SleepMicroseconds(std::uint64_t duration) = 0;
   virtual WallTime LocalTime() = 0;
 
@@ -194,16 +139,12 @@ class Platform : public FileStatusOperations {
   virtual void EnableInterrupts() = 0;
 
   // --- Files ----------------------------------------------------------------
-  // Case-sensitive names without drives, as on POSIX, unless a host says otherwise.
-  virtual FileNaming Naming() { return {}; }
-  // Host paths: "/" separated, "" or relative names from the working directory;
-  // with drives and shares also "C:/", "C:." (the drive's own directory) and
-  // "//server/share/" at their start. What a path names is its StatusOf.
-  // Calls visit with every entry name of the directory ("." and ".." left
-  // out) until it returns false. False when the directory cannot be read.
-  virtual bool ListDirectory(const std::string& path,
-                             const std::function<bool(std::string_view name)>& visit) = 0;
-  // StatusOf, FileClock and HostSetting come from FileStatusOperations above.
+  // Naming, ListDirectory, StatusOf and FileClock come from FileSystem.
+
+  // --- Host settings -----------------------------------------------------------
+  // A setting the user gave the host for this run (an environment
+  // variable); nothing when it is not set.
+  virtual std::optional<std::string> HostSetting(const std::string& name) = 0;
 
   // --- Standard handles 0 and 1 ---------------------------------------------
   virtual bool InputIsConsole() = 0;

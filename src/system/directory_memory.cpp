@@ -39,15 +39,15 @@ std::size_t CostOf(std::string_view name) { return sizeof(std::string) + name.si
 
 }  // namespace
 
-void DirectoryMemory::BeginTest(Platform& platform, const std::vector<std::string_view>& parts) {
+void DirectoryMemory::BeginTest(FileSystem& files, const std::vector<std::string_view>& parts) {
   if (!SameParts(parts_, parts)) {
     parts_.assign(parts.begin(), parts.end());
     readings_.clear();
     bytesKept_ = 0;
   }
   ++test_;
-  testStart_ = platform.FileClock();
-  testMicroseconds_ = platform.Microseconds();
+  testStart_ = files.FileClock();
+  testMicroseconds_ = clock_.Microseconds();
 }
 
 void DirectoryMemory::EndTest() {
@@ -82,7 +82,7 @@ bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) cons
                                    : SameNameIgnoringCase(entry, parts_[part]);
 }
 
-bool DirectoryMemory::FirstMatch(Platform& platform, const std::string& path,
+bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
                                  const PathStatus& status, std::size_t part,
                                  const std::function<bool(std::string_view entry)>& counts) {
   Reading& reading = readings_[Identity{status.device, status.inode}];
@@ -95,8 +95,8 @@ bool DirectoryMemory::FirstMatch(Platform& platform, const std::string& path,
     reading.test = test_;
     // The last part's matches are judged as they come, so a search stops
     // reading at the first file; other parts lead deeper, after the read.
-    if (part + 1 == parts_.size()) return Read(platform, path, reading, part, counts);
-    Read(platform, path, reading, part, [](std::string_view) { return false; });
+    if (part + 1 == parts_.size()) return Read(files, path, reading, part, counts);
+    Read(files, path, reading, part, [](std::string_view) { return false; });
   }
   reading.test = test_;
   // Copied: what `counts` does may read other directories, or this one
@@ -106,13 +106,13 @@ bool DirectoryMemory::FirstMatch(Platform& platform, const std::string& path,
                      [&](const std::string& entry) { return counts(entry); });
 }
 
-bool DirectoryMemory::Read(Platform& platform, const std::string& path, Reading& reading,
+bool DirectoryMemory::Read(FileSystem& files, const std::string& path, Reading& reading,
                            std::size_t part,
                            const std::function<bool(std::string_view entry)>& counts) {
   reading.matches.assign(parts_.size(), {});
-  reading.readStartMicroseconds = platform.Microseconds();
+  reading.readStartMicroseconds = clock_.Microseconds();
   bool found = false;
-  reading.readable = platform.ListDirectory(path, [&](std::string_view entry) {
+  reading.readable = files.ListDirectory(path, [&](std::string_view entry) {
     for (std::size_t p = 0; p < parts_.size(); ++p) {
       if (!MatchesPart(p, entry)) continue;
       Keep(reading, p == part, p, entry);
@@ -121,7 +121,7 @@ bool DirectoryMemory::Read(Platform& platform, const std::string& path, Reading&
     return !found;
   });
   reading.finished = !found;
-  reading.readingMicroseconds = platform.Microseconds() - reading.readStartMicroseconds;
+  reading.readingMicroseconds = clock_.Microseconds() - reading.readStartMicroseconds;
   return found;
 }
 

@@ -21,15 +21,19 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/file_system.h"
+#include "platform/monotonic_clock.h"
 
 namespace tolvar {
 
 class DirectoryMemory {
  public:
+  // The clock tells how old a reading is and how long it took.
+  explicit DirectoryMemory(MonotonicClock& clock) : clock_(clock) {}
+
   // Starts a test of a name with these parts: its directories, then its
   // last part. A name other than the last test's forgets every reading.
-  void BeginTest(Platform& platform, const std::vector<std::string_view>& parts);
+  void BeginTest(FileSystem& files, const std::vector<std::string_view>& parts);
   // Forgets the readings this test did not use.
   void EndTest();
 
@@ -37,7 +41,7 @@ class DirectoryMemory {
   // `part` of the name, until it returns true; true when one did. A reading
   // of this test or an earlier one stands where it may; otherwise the
   // directory is read.
-  bool FirstMatch(Platform& platform, const std::string& path, const PathStatus& status,
+  bool FirstMatch(FileSystem& files, const std::string& path, const PathStatus& status,
                   std::size_t part, const std::function<bool(std::string_view entry)>& counts);
 
   std::size_t ReadingsKept() const { return readings_.size(); }
@@ -61,11 +65,12 @@ class DirectoryMemory {
   bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
   bool MatchesPart(std::size_t part, std::string_view entry) const;
   // Reads afresh; entries matching part `part` go to `counts` as they come.
-  bool Read(Platform& platform, const std::string& path, Reading& reading, std::size_t part,
+  bool Read(FileSystem& files, const std::string& path, Reading& reading, std::size_t part,
             const std::function<bool(std::string_view entry)>& counts);
   void Keep(Reading& reading, bool searched, std::size_t part, std::string_view entry);
   void Forget(Reading& reading);
 
+  MonotonicClock& clock_;
   std::vector<std::string> parts_;
   std::map<Identity, Reading> readings_;
   std::size_t bytesKept_ = 0;

@@ -33,19 +33,15 @@ std::string JoinHostPath(const std::string& directory, std::string_view entry) {
 // (directory, part) pair once.
 class FileSearch {
  public:
-  FileSearch(Platform& platform, const DosPath& name, DirectoryMemory& memory,
+  FileSearch(FileSystem& files, const DosPath& name, DirectoryMemory& memory,
              FileSettling& settling, bool caseBlind)
-      : platform_(platform),
-        name_(name),
-        memory_(memory),
-        settling_(settling),
-        caseBlind_(caseBlind) {}
+      : files_(files), name_(name), memory_(memory), settling_(settling), caseBlind_(caseBlind) {}
 
   bool Run() {
     const std::string& start = name_.root;
     if (literal_ && Counts(ExactSpelling(start))) return true;
     if (literal_ && caseBlind_) return false;  // no other spelling names another file
-    return Walk(start, platform_.StatusOf(start), 0, literal_);
+    return Walk(start, files_.StatusOf(start), 0, literal_);
   }
 
  private:
@@ -56,7 +52,7 @@ class FileSearch {
     return JoinHostPath(path, LookupSpelling(name_.last));
   }
 
-  bool Counts(const std::string& path) { return settling_.Counts(path, platform_.StatusOf(path)); }
+  bool Counts(const std::string& path) { return settling_.Counts(path, files_.StatusOf(path)); }
 
   // Follows the directory parts from `depth` on, each in any spelling.
   // `exactTried`: `directory` is the name's own spelling so far, and Run
@@ -68,32 +64,39 @@ class FileSearch {
     if (depth == name_.directories.size()) return FileIn(directory, status, exactTried);
     const std::string_view part = name_.directories[depth];
     const std::string exact = JoinHostPath(directory, part);
-    if (Walk(exact, platform_.StatusOf(exact), depth + 1, exactTried)) return true;
+    if (Walk(exact, files_.StatusOf(exact), depth + 1, exactTried)) return true;
     if (caseBlind_) return false;
-    return memory_.FirstMatch(platform_, directory, status, depth, [&](std::string_view entry) {
+    return memory_.FirstMatch(files_, directory, status, depth, [&](std::string_view entry) {
       if (entry == part) return false;  // followed above
       const std::string path = JoinHostPath(directory, entry);
-      return Walk(path, platform_.StatusOf(path), depth + 1, false);
+      return Walk(path, files_.StatusOf(path), depth + 1, false);
     });
   }
 
   bool FileIn(const std::string& directory, const PathStatus& status, bool exactTried) {
     const std::string_view lookup = LookupSpelling(name_.last);
     if (literal_ && !exactTried && Counts(JoinHostPath(directory, lookup))) return true;
-    return memory_.FirstMatch(platform_, directory, status, name_.directories.size(),
+    return memory_.FirstMatch(files_, directory, status, name_.directories.size(),
                               [&](std::string_view entry) {
                                 if (literal_ && entry == lookup) return false;  // looked up above
                                 return Counts(JoinHostPath(directory, entry));
                               });
   }
 
-  Platform& platform_;
+  FileSystem& files_;
   const DosPath& name_;
   DirectoryMemory& memory_;
   FileSettling& settling_;
   const bool caseBlind_;
   const bool literal_ = !HasWildcards(name_.last);
   std::set<Visit> visited_;
+};
+
+// What a test on its own reads the time from: within one test no reading
+// is judged by its age, so no time need pass.
+class StillClock : public MonotonicClock {
+ public:
+  std::uint64_t Microseconds() override { return 0; }
 };
 
 std::vector<std::string_view> PartsOf(const DosPath& path) {
@@ -107,18 +110,21 @@ std::vector<std::string_view> PartsOf(const DosPath& path) {
 Int16 FileFinder::FileExists(const Text& name) {
   const Int16 length = TextLength(name);
   if (length == 0 || length > kLongestName) return kFalse;
-  const FileNaming naming = platform_.Naming();
+  const FileNaming naming = files_.Naming();
   const std::string spelling = HostSpelling(name.Bytes(), naming);
   const std::optional<DosPath> path = SplitDosPath(spelling, naming);
   if (!path) return kFalse;
-  memory_.BeginTest(platform_, PartsOf(*path));
-  settling_.BeginTest(platform_);
-  const bool found = FileSearch(platform_, *path, memory_, settling_, naming.caseBlind).Run();
+  memory_.BeginTest(files_, PartsOf(*path));
+  settling_.BeginTest();
+  const bool found = FileSearch(files_, *path, memory_, settling_, naming.caseBlind).Run();
   memory_.EndTest();
   settling_.EndTest();
   return Truth(found);
 }
 
-Int16 FileExists(Platform& platform, const Text& name) { return FileFinder(platform).FileExists(name); }
+Int16 FileExists(FileSystem& files, const Text& name) {
+  StillClock clock;
+  return FileFinder(files, clock).FileExists(name);
+}
 
 }  // namespace tolvar

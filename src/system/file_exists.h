@@ -2,7 +2,8 @@
 // error is a plain "no".
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/file_system.h"
+#include "platform/monotonic_clock.h"
 #include "runtime/integers.h"
 #include "runtime/text.h"
 #include "system/directory_memory.h"
@@ -15,10 +16,11 @@ namespace tolvar {
 // those a full reading of every directory would give at every test.
 class FileFinder {
  public:
-  // settleSeconds: 0 counts a matching file at once; more waits until its
-  // size and modification time have stood that long (see FileSettling).
-  explicit FileFinder(Platform& platform, Int32 settleSeconds = 0)
-      : platform_(platform), settling_(settleSeconds) {}
+  // The clock tells how old what it learnt is. settleSeconds: 0 counts a
+  // matching file at once; more waits until its size and modification time
+  // have stood that long (see FileSettling).
+  FileFinder(FileSystem& files, MonotonicClock& clock, Int32 settleSeconds = 0)
+      : files_(files), memory_(clock), settling_(clock, settleSeconds) {}
 
   // -1 when a file matches the name, 0 otherwise.
   Int16 FileExists(const Text& name);
@@ -26,12 +28,12 @@ class FileFinder {
   const DirectoryMemory& Memory() const { return memory_; }
 
  private:
-  Platform& platform_;
+  FileSystem& files_;
   DirectoryMemory memory_;
   FileSettling settling_;
 };
 
-// One test on its own, remembering nothing.
-Int16 FileExists(Platform& platform, const Text& name);
+// One test on its own, remembering nothing: it needs no clock.
+Int16 FileExists(FileSystem& files, const Text& name);
 
 }  // namespace tolvar

@@ -14,8 +14,7 @@ constexpr std::size_t kMostSightings = 4096;
 
 }  // namespace
 
-Int32 SettleSecondsSetting(Platform& platform) {
-  const std::optional<std::string> setting = platform.HostSetting(kSettleSetting);
+Int32 SettleSecondsSetting(const std::optional<std::string>& setting) {
   if (!setting || setting->empty() || setting->size() > kMostDigits) return 0;
   Int32 seconds = 0;
   for (const char c : *setting) {
@@ -25,9 +24,9 @@ Int32 SettleSecondsSetting(Platform& platform) {
   return seconds;
 }
 
-void FileSettling::BeginTest(Platform& platform) {
+void FileSettling::BeginTest() {
   ++test_;
-  if (seconds_ > 0) now_ = platform.Microseconds();
+  if (seconds_ > 0) now_ = clock_.Microseconds();
 }
 
 bool FileSettling::Unchanged(const PathStatus& before, const PathStatus& now) {

@@ -8,7 +8,10 @@
 #include <map>
 #include <string>
 
-#include "platform/platform.h"
+#include <optional>
+
+#include "platform/file_system.h"
+#include "platform/monotonic_clock.h"
 #include "runtime/integers.h"
 
 namespace tolvar {
@@ -16,15 +19,17 @@ namespace tolvar {
 // The host setting that turns it on, in whole seconds.
 inline constexpr const char* kSettleSetting = "TOLVAR_SETTLE";
 
-// The seconds TOLVAR_SETTLE asks for: a whole number of 1 or more, at most
-// nine digits; anything else (not set, empty, 0, not a number) is 0, off.
-Int32 SettleSecondsSetting(Platform& platform);
+// The seconds TOLVAR_SETTLE asks for, given its value: a whole number of 1
+// or more, at most nine digits; anything else (not set, empty, 0, not a
+// number) is 0, off.
+Int32 SettleSecondsSetting(const std::optional<std::string>& setting);
 
 class FileSettling {
  public:
-  explicit FileSettling(Int32 seconds) : seconds_(seconds) {}
+  // The clock times how long a file has stood still.
+  FileSettling(MonotonicClock& clock, Int32 seconds) : clock_(clock), seconds_(seconds) {}
 
-  void BeginTest(Platform& platform);
+  void BeginTest();
   // Whether what `path` names counts as a found file at this test.
   bool Counts(const std::string& path, const PathStatus& status);
   // Forgets the files this test did not see.
@@ -39,6 +44,7 @@ class FileSettling {
 
   static bool Unchanged(const PathStatus& before, const PathStatus& now);
 
+  MonotonicClock& clock_;
   Int32 seconds_;
   std::map<std::string, Sighting> sightings_;
   std::uint64_t now_ = 0;

@@ -10,7 +10,8 @@ Watch::Watch(Runtime& runtime)
       display_(runtime.platform),
       toolkit_(runtime.platform, display_),
       exitLevel_(runtime.platform),
-      fileFinder_(runtime.platform, SettleSecondsSetting(runtime.platform)),
+      fileFinder_(runtime.platform, runtime.platform,
+                  SettleSecondsSetting(runtime.platform.HostSetting(kSettleSetting))),
       settings_(runtime.strings) {}
 
 Text Watch::Literal(const char* bytes) { return Text(runtime_.strings, bytes); }

@@ -91,7 +91,7 @@ TEST_F(DirectoryMemoryTest, AReadingIsTrustedOnlyWhenBothTimesWereOlderThanTheMa
     SimulatedEntry& inbox = machine.files.at("Inbox");
     inbox.modified = Before(machine.FileClock(), c.modifiedAge);
     inbox.changed = Before(machine.FileClock(), c.changedAge);
-    FileFinder run(machine);
+    FileFinder run(machine, machine);
     EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
     const std::size_t first = machine.listedPaths.size();
     machine.Advance(kInterval);
@@ -108,7 +108,7 @@ TEST_F(DirectoryMemoryTest, AFileAddedAndTimesPutBackInTheSecondOfAReadingIsFoun
   pc.AddFile("Inbox/old.dat");
   pc.Advance(100 * kSecond + 200'000);
   PutTimesBack(pc, "Inbox");
-  FileFinder run(pc);
+  FileFinder run(pc, pc);
   pc.Advance(100'000);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
   const PathStatus atReading = pc.StatusOf("Inbox");
@@ -127,7 +127,7 @@ TEST_F(DirectoryMemoryTest, AFileAddedAndTimesPutBackInTheSecondOfAReadingIsFoun
 TEST_F(DirectoryMemoryTest, AReadingIsNotTrustedOnceTheDirectoryNoLongerShowsItsChanges) {
   pc.AddDirectory("Inbox");
   pc.Advance(100 * kSecond);
-  FileFinder run(pc);
+  FileFinder run(pc, pc);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
   pc.Advance(kInterval);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);  // trusted from here
@@ -156,7 +156,7 @@ TEST_F(DirectoryMemoryTest, ATrustedDirectoryIsReadInFullEveryMinuteOrThousandRe
     machine.AddDirectory("Inbox");
     machine.Advance(100 * kSecond);
     machine.listingMicroseconds = c.listing;
-    FileFinder run(machine);
+    FileFinder run(machine, machine);
     const std::uint64_t start = machine.now;  // Inbox, the exact spelling, is read first
     EXPECT_EQ(Test(run, "Inbox\\*.PDF"), kFalse);
     ASSERT_EQ(machine.listedPaths.front(), "Inbox");
@@ -188,7 +188,7 @@ TEST_F(DirectoryMemoryTest, AReadingPastTheCapIsNeverTrustedByALaterTest) {
   FillPastTheCap(pc, "Inbox");
   pc.AddLink("Inbox/zz.pdf", "Store/late");  // leads nowhere yet
   pc.Advance(100 * kSecond);
-  FileFinder run(pc);
+  FileFinder run(pc, pc);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
   pc.Advance(kInterval);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
@@ -201,7 +201,7 @@ TEST_F(DirectoryMemoryTest, AReadingPastTheCapIsReadAgainWhenALinkLeadsBackToIt)
   pc.AddLink("a", ".");
   pc.AddFile("zz.pdf");
   pc.Advance(100 * kSecond);
-  FileFinder run(pc);
+  FileFinder run(pc, pc);
   // The top is read for "A" first, keeping what it can of "*.PDF"; reached
   // again through "a" for "*.PDF", it is read once more.
   EXPECT_EQ(Test(run, "A\\*.PDF"), kTrue);
@@ -212,7 +212,7 @@ TEST_F(DirectoryMemoryTest, ASettlingFileListedPastTheCapIsFoundOnceSettled) {
   FillPastTheCap(pc, "Inbox");
   pc.AddFile("Inbox/zz.pdf", 10);
   pc.Advance(100 * kSecond);
-  FileFinder run(pc, 5);
+  FileFinder run(pc, pc, 5);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);  // first seen now
   pc.Advance(3 * kSecond);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
@@ -226,7 +226,7 @@ TEST_F(DirectoryMemoryTest, AnEntryCountsOnlyForThePartOfTheNameItWasReadFor) {
   pc.AddDirectory("data");
   pc.AddFile("data/data");  // matches "DATA", the directory part, not "X.TXT"
   pc.Advance(100 * kSecond);
-  FileFinder run(pc);
+  FileFinder run(pc, pc);
   for (int test = 0; test < 3; ++test) {
     EXPECT_EQ(Test(run, "DATA\\X.TXT"), kFalse) << test;
     pc.Advance(kInterval);
@@ -237,7 +237,7 @@ TEST_F(DirectoryMemoryTest, AnEntryCountsOnlyForThePartOfTheNameItWasReadFor) {
 // --- Settling ----------------------------------------------------------------------
 
 TEST_F(DirectoryMemoryTest, ASettlingFileReplacedByAnotherOfTheSameSizeAndTimeStartsAgain) {
-  FileFinder run(pc, 5);
+  FileFinder run(pc, pc, 5);
   pc.AddFile("data.csv", 10);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
   pc.Advance(3 * kSecond);
@@ -259,7 +259,7 @@ TEST_F(DirectoryMemoryTest, AFilePastTheFollowedOnesSettlesOnceOneOfThemHasGone)
   for (int i = 0; i < followed; ++i) growing.push_back("f" + std::to_string(10'000 + i) + ".dat");
   for (const std::string& name : growing) pc.AddFile(name, 1);
   pc.AddFile("g.dat", 1);  // listed after every growing one
-  FileFinder run(pc, 5);
+  FileFinder run(pc, pc, 5);
   EXPECT_EQ(Test(run, "*.DAT"), kFalse);
   pc.RemoveEntry(growing.front());
   growing.erase(growing.begin());
@@ -295,7 +295,7 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
     }
     machine.files.at("Store").timesShowEntryChanges = run % 2 == 0;
     std::vector<FileFinder> finders;
-    for (std::size_t i = 0; i < patterns.size(); ++i) finders.emplace_back(machine);
+    for (std::size_t i = 0; i < patterns.size(); ++i) finders.emplace_back(machine, machine);
     auto pathIn = [&](const std::string& place) {
       const std::string& name = names[random() % names.size()];
       return place.empty() ? name : place + "/" + name;

@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 #include "runtime/text.h"
+#include "support/counted_host_file_system.h"
 #include "system/file_exists.h"
-#include "system/host_files_pc.h"
 
 namespace tolvar {
 namespace {
@@ -72,10 +73,11 @@ class HostFileTest : public ::testing::Test {
   // The DOS spelling of a name inside the temporary tree.
   std::string Dos(const std::string& inside) const { return DosSpelling(base_) + "\\" + inside; }
 
-  Int16 Exists(const std::string& name) { return FileExists(pc, Text(strings, name)); }
+  Int16 Exists(const std::string& name) { return FileExists(files, Text(strings, name)); }
 
   std::string base_;
-  HostFilesPc pc;
+  CountedHostFileSystem files;
+  SimulatedPc pc;  // for the texts, and to show that nothing is written
   Ending ending{pc};
   ErrorStop errors{pc, ending};
   StringSpace strings{errors};
@@ -165,10 +167,10 @@ TEST_F(HostFileTest, ANameOfSixtyFourCharactersIsSearchedAndOneMoreIsNot) {
   MakeFile(fits + "G");
   EXPECT_EQ(Exists(prefix + fits), kTrue);
 
-  pc.lookupCalls = 0;
-  pc.listCalls = 0;
+  files.lookupCalls = 0;
+  files.listCalls = 0;
   EXPECT_EQ(Exists(prefix + fits + "G"), kFalse);
-  EXPECT_EQ(pc.lookupCalls + pc.listCalls, 0);
+  EXPECT_EQ(files.lookupCalls + files.listCalls, 0);
 }
 
 TEST_F(HostFileTest, AComponentFillingTheWholeNameIsNoProblem) {
@@ -180,8 +182,8 @@ TEST_F(HostFileTest, AComponentFillingTheWholeNameIsNoProblem) {
 
 TEST_F(HostFileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
   EXPECT_EQ(Exists(Dos("sub\\Report.txt")), kTrue);
-  EXPECT_EQ(pc.lookupCalls, 1);
-  EXPECT_EQ(pc.listCalls, 0);
+  EXPECT_EQ(files.lookupCalls, 1);
+  EXPECT_EQ(files.listCalls, 0);
 }
 
 TEST_F(HostFileTest, LinksBackIntoADirectoryDoNotMakeItReadAgain) {
@@ -196,7 +198,7 @@ TEST_F(HostFileTest, LinksBackIntoADirectoryDoNotMakeItReadAgain) {
   EXPECT_EQ(Exists(name), kFalse);
   // The tree's directory and "ring", each read at most once, and the
   // directories of the temporary tree's own path on the way.
-  EXPECT_LE(pc.listCalls, 2 + static_cast<int>(std::count(base_.begin(), base_.end(), '/')));
+  EXPECT_LE(files.listCalls, 2 + static_cast<int>(std::count(base_.begin(), base_.end(), '/')));
   EXPECT_EQ(Exists(name.substr(0, name.size() - 4) + "PLAIN.TXT"), kFalse);
   MakeFile("ring/nope");
   EXPECT_EQ(Exists(name), kTrue);

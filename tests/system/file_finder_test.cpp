@@ -56,13 +56,13 @@ class FileFinderTest : public ::testing::Test {
   Ending ending{pc};
   ErrorStop errors{pc, ending};
   StringSpace strings{errors};
-  FileFinder finder{pc};
+  FileFinder finder{pc, pc};
 };
 
 TEST_F(FileFinderTest, AnUnchangedDirectoryIsReadOnceAMinute) {
   for (const char* name : {"INBOX\\*.PDF", "inbox\\OLD.PDF", "INBOX\\REPORT."}) {
     SCOPED_TRACE(name);
-    FileFinder run(pc);
+    FileFinder run(pc, pc);
     pc.listCalls = 0;
     for (int i = 0; i < 10; ++i) {
       EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
@@ -92,7 +92,7 @@ TEST_F(FileFinderTest, ADirectoryIsTrustedOnlyWhenItWasOlderThanTheMarginAtTheRe
     machine.Advance(100 * kSecond);
     machine.AddFile("Inbox/old.dat");
     machine.Advance(c.ageAtReading);
-    FileFinder run(machine);
+    FileFinder run(machine, machine);
     EXPECT_EQ(run.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
     const int afterFirst = machine.listedPaths.size();
     machine.Advance(kInterval);
@@ -141,7 +141,7 @@ TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
         machine.AddFile("Inbox/old.dat");
         machine.AddDirectory("Store");
         machine.Advance(60 * kSecond);
-        FileFinder run(machine);
+        FileFinder run(machine, machine);
         const Text name(strings, "INBOX\\*.PDF");
         EXPECT_EQ(run.FileExists(name), kFalse);
         machine.Advance(kInterval);
@@ -163,7 +163,7 @@ TEST_F(FileFinderTest, AChangeInTheSameFileTimeStepAsTheLastReadingIsFound) {
     machine.Advance(60 * kSecond + 100'000);
     machine.AddFile("Inbox/a.dat");
     machine.Advance(100'000);
-    FileFinder run(machine);
+    FileFinder run(machine, machine);
     const Text name(strings, "INBOX\\*.PDF");
     EXPECT_EQ(run.FileExists(name), kFalse);
     const PathStatus before = machine.StatusOf("Inbox");
@@ -239,7 +239,7 @@ TEST_F(FileFinderTest, LinksThatLeadBackReadEachDirectoryOncePerTest) {
   while (mixed.size() + 15 <= 64) mixed += "A\\INBOX\\UP\\";
   for (const std::string& name : {deep + "NOPE", mixed + "NOPE", deep + "*.PDF", mixed + "*.X"}) {
     SCOPED_TRACE(name);
-    FileFinder run(pc);
+    FileFinder run(pc, pc);
     for (int test = 0; test < 3; ++test) {
       pc.listedPaths.clear();
       EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
@@ -270,7 +270,7 @@ TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
                                                      2'000'000'000}[run % 4];
     for (const std::string& place : places) machine.AddDirectory(place);
     std::vector<FileFinder> finders;
-    for (std::size_t i = 0; i < patterns.size(); ++i) finders.emplace_back(machine);
+    for (std::size_t i = 0; i < patterns.size(); ++i) finders.emplace_back(machine, machine);
     for (int step = 0; step < 60; ++step) {
       const std::string path =
           places[random() % places.size()] + "/" + names[random() % names.size()];
@@ -332,12 +332,12 @@ TEST_F(SettlingTest, TheSettingIsWholeSecondsOrOff) {
     SCOPED_TRACE(c.value == nullptr ? "(not set)" : c.value);
     pc.hostSettings.clear();
     if (c.value != nullptr) pc.hostSettings["TOLVAR_SETTLE"] = c.value;
-    EXPECT_EQ(SettleSecondsSetting(pc), c.seconds);
+    EXPECT_EQ(SettleSecondsSetting(pc.HostSetting(kSettleSetting)), c.seconds);
   }
 }
 
 TEST_F(SettlingTest, AFileCountsOnceItsSizeAndTimeStoodStillLongEnough) {
-  FileFinder run(pc, 10);
+  FileFinder run(pc, pc, 10);
   pc.AddFile("upload.bin", 100);
   EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);  // first seen now
   pc.Advance(4 * kSecond);
@@ -351,7 +351,7 @@ TEST_F(SettlingTest, AFileCountsOnceItsSizeAndTimeStoodStillLongEnough) {
 
 TEST_F(SettlingTest, ARewriteOfTheSameSizeOrAReplacementStartsAgain) {
   pc.fileTimeStep = 1'000'000'000;
-  FileFinder run(pc, 5);
+  FileFinder run(pc, pc, 5);
   pc.AddFile("data.csv", 10);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
   pc.Advance(3 * kSecond);
@@ -370,7 +370,7 @@ TEST_F(SettlingTest, ARewriteOfTheSameSizeOrAReplacementStartsAgain) {
 }
 
 TEST_F(SettlingTest, AWildcardTakesAnyOneMatchingFileThatSettled) {
-  FileFinder run(pc, 10);
+  FileFinder run(pc, pc, 10);
   pc.AddFile("a.part.txt", 1);
   pc.AddFile("b.txt", 1);
   EXPECT_EQ(Test(run, "*.TXT"), kFalse);
@@ -379,12 +379,12 @@ TEST_F(SettlingTest, AWildcardTakesAnyOneMatchingFileThatSettled) {
     pc.WriteFile("a.part.txt", 2 + i);  // keeps growing
     EXPECT_EQ(Test(run, "*.TXT"), i < 3 ? kFalse : kTrue) << i;  // b.txt stood 12 s
   }
-  FileFinder other(pc, 10);
+  FileFinder other(pc, pc, 10);
   EXPECT_EQ(Test(other, "A.PART.TXT"), kFalse);
 }
 
 TEST_F(SettlingTest, AFileThatVanishesIsForgotten) {
-  FileFinder run(pc, 10);
+  FileFinder run(pc, pc, 10);
   pc.AddFile("x.dat", 1);
   EXPECT_EQ(Test(run, "X.DAT"), kFalse);
   pc.Advance(6 * kSecond);
@@ -398,7 +398,7 @@ TEST_F(SettlingTest, AFileThatVanishesIsForgotten) {
 }
 
 TEST_F(SettlingTest, OffEveryMatchingFileCountsAtOnce) {
-  FileFinder run(pc, 0);
+  FileFinder run(pc, pc, 0);
   pc.AddFile("now.txt", 1);
   EXPECT_EQ(Test(run, "NOW.TXT"), kTrue);
 }

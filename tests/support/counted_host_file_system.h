@@ -1,17 +1,18 @@
-// A simulated PC whose file operations reach the real file system, so the
-// file test can run on real trees while the calls stay countable.
+// The host's own file system, on its own and with its calls counted: the
+// file test runs on real trees in the tests and in the benchmark, whose
+// clocks and text machinery are their own.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "platform/posix/host_files.h"
-#include "platform/simulated/simulated_pc.h"
 
 namespace tolvar {
 
-class HostFilesPc : public SimulatedPc {
+class CountedHostFileSystem : public FileSystem {
  public:
   PathStatus StatusOf(const std::string& path) override {
     ++lookupCalls;
@@ -25,6 +26,9 @@ class HostFilesPc : public SimulatedPc {
     ++listCalls;
     return HostListDirectory(path, visit);
   }
+
+  int lookupCalls = 0;
+  int listCalls = 0;
 
  private:
   MountTrust mounts_;
