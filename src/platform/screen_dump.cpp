@@ -28,7 +28,7 @@ std::string ScreenDumpText(const ScreenImage& image) {
   return text;
 }
 
-void WriteAskedScreenDump(FileStatusOperations& host, const ScreenImage& image) {
+void WriteAskedScreenDump(Platform& host, const ScreenImage& image) {
   const std::optional<std::string> path = host.HostSetting(kScreenDumpSetting);
   if (!path || path->empty()) return;
   if (const auto failure = WriteWholeFile(*path, ScreenDumpText(image))) {

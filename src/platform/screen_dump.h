@@ -18,6 +18,6 @@ std::string ScreenDumpText(const ScreenImage& image);
 // on standard error and the run ends as it would have. Called at the
 // program's end, before its command runs, so the command finds the dump
 // written.
-void WriteAskedScreenDump(FileStatusOperations& host, const ScreenImage& image);
+void WriteAskedScreenDump(Platform& host, const ScreenImage& image);
 
 }  // namespace tolvar
