@@ -44,7 +44,8 @@ char16_t Cp437Unicode(std::uint8_t code) {
 
 std::optional<std::uint8_t> Cp437CodeOfGlyph(std::string_view glyph) {
   for (int code = 0x80; code <= 0xFF; ++code) {
-    if (glyph == Cp437Glyph(static_cast<std::uint8_t>(code))) return static_cast<std::uint8_t>(code);
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (glyph == Cp437Glyph(byte)) return byte;
   }
   return std::nullopt;
 }

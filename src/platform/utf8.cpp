@@ -82,7 +82,8 @@ std::string EncodeUtf8(char32_t character) {
 std::u16string Utf16OfCharacter(char32_t character) {
   if (character < 0x10000) return std::u16string(1, static_cast<char16_t>(character));
   const char32_t above = character - 0x10000;
-  return {static_cast<char16_t>(0xD800 | above >> 10), static_cast<char16_t>(0xDC00 | (above & 0x3FF))};
+  return {static_cast<char16_t>(0xD800 | above >> 10),
+          static_cast<char16_t>(0xDC00 | (above & 0x3FF))};
 }
 
 std::size_t Utf16Length(std::string_view text) {

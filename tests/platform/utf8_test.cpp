@@ -15,12 +15,12 @@ TEST(Utf8, EachLeadByteAnnouncesItsLength) {
     std::size_t length;
   };
   const Case cases[] = {
-      {0x00, 1}, {0x41, 1}, {0x7F, 1},  // ASCII
-      {0x80, 0}, {0xBF, 0},             // continuation bytes
-      {0xC0, 0}, {0xC1, 0},             // only ever overlong
-      {0xC2, 2}, {0xDF, 2},             //
-      {0xE0, 3}, {0xEF, 3},             //
-      {0xF0, 4}, {0xF4, 4},             //
+      {0x00, 1}, {0x41, 1}, {0x7F, 1},             // ASCII
+      {0x80, 0}, {0xBF, 0},                        // continuation bytes
+      {0xC0, 0}, {0xC1, 0},                        // only ever overlong
+      {0xC2, 2}, {0xDF, 2},                        // two bytes
+      {0xE0, 3}, {0xEF, 3},                        // three bytes
+      {0xF0, 4}, {0xF4, 4},                        // four bytes
       {0xF5, 0}, {0xF7, 0}, {0xF8, 0}, {0xFF, 0},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
@@ -40,7 +40,7 @@ TEST(Utf8, OnlyTenXxxxxxContinues) {
 struct ReadCase {
   const char* name;
   std::string text;
-  std::size_t shape;                   // Utf8SequenceAt(text, 0)
+  std::size_t shape;                  // Utf8SequenceAt(text, 0)
   std::optional<char32_t> character;  // DecodeUtf8(text, 0), its length then `shape`
 };
 
@@ -113,10 +113,10 @@ TEST(Utf8, OnlyShortestFormsWithinUnicodeAreValid) {
       {"\xE2\x82\xAC", true},
       {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
       {"caf\xE9", false},
-      {"\xC3", false},  // cut short
+      {"\xC3", false},      // cut short
       {"\xC0\xAF", false},  // overlong "/"
       {"\xE0\x80\xAF", false},
-      {"\xED\xA0\x80", false},  // a surrogate
+      {"\xED\xA0\x80", false},      // a surrogate
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\x80", false},
       {"ok\xC3\xA9then\x80", false},  // a bad byte after good characters
@@ -133,10 +133,14 @@ TEST(Utf8, EveryCharacterIsWrittenInItsShortestFormAndReadBack) {
     std::string bytes;
   };
   const Case cases[] = {
-      {U'\0', std::string(1, '\0')}, {U'\x7F', "\x7F"},
-      {U'\u0080', "\xC2\x80"},       {U'\u07FF', "\xDF\xBF"},
-      {U'\u0800', "\xE0\xA0\x80"},   {U'\uFFFF', "\xEF\xBF\xBF"},
-      {U'\U00010000', "\xF0\x90\x80\x80"}, {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+      {U'\0', std::string(1, '\0')},
+      {U'\x7F', "\x7F"},
+      {U'\u0080', "\xC2\x80"},
+      {U'\u07FF', "\xDF\xBF"},
+      {U'\u0800', "\xE0\xA0\x80"},
+      {U'\uFFFF', "\xEF\xBF\xBF"},
+      {U'\U00010000', "\xF0\x90\x80\x80"},
+      {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
   };
   for (const Case& c : cases) {
     const std::uint32_t number = c.character;
@@ -175,9 +179,9 @@ TEST(Utf8, Utf16CountsWholeSequencesAndEveryStrayByte) {
       {"\xC3\xA9", 1},
       {"\xEF\xBF\xBF", 1},
       {"\xF0\x90\x80\x80", 2},
-      {"\xF0\x9F\x98", 3},      // cut short: each byte on its own
+      {"\xF0\x9F\x98", 3},  // cut short: each byte on its own
       {"\xFF\xC3", 2},
-      {"\xED\xA0\x80", 1},      // the shape is whole, so it counts as one
+      {"\xED\xA0\x80", 1},  // the shape is whole, so it counts as one
   };
   for (const Case& c : cases) EXPECT_EQ(Utf16Length(c.text), c.units) << c.text;
 }
