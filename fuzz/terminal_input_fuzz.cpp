@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/posix/key_decoder.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -46,20 +47,14 @@ std::string CursorReport(FuzzedDataProvider& input) {
 // A value of an X10 or UTF-8 extended report: 32 more than the number.
 void AppendMouseValue(FuzzedDataProvider& input, bool utf8, std::string& report) {
   if (utf8) {
-    const int value = input.ConsumeIntegralInRange(32, 2047);
-    if (value < 0x80) {
-      report += static_cast<char>(value);
-    } else {
-      report += static_cast<char>(0xC0 | (value >> 6));
-      report += static_cast<char>(0x80 | (value & 0x3F));
-    }
+    report += tolvar::EncodeUtf8(static_cast<char32_t>(input.ConsumeIntegralInRange(32, 2047)));
     return;
   }
   // A raw byte that could start two bytes of UTF-8 is the one form the
   // decoder reads as the extended one when a continuation byte follows; no
   // terminal below 162 columns and 96 rows sends it.
   int value = input.ConsumeIntegralInRange(32, 255);
-  if (value >= 0xC2 && value <= 0xDF) value -= 0x40;
+  if (tolvar::Utf8LeadLength(static_cast<unsigned char>(value)) == 2) value -= 0x40;
   report += static_cast<char>(value);
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace tolvar {
 namespace {
 
@@ -15,20 +17,12 @@ constexpr std::string_view kGlyphRows[16] = {
     "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩",  "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
 };
 
-// Length of the UTF-8 sequence that starts with `lead`.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
 std::array<std::string, 256> BuildTable() {
   std::array<std::string, 256> table;
   std::size_t code = 0;
   for (std::string_view row : kGlyphRows) {
     for (std::size_t at = 0; at < row.size(); ++code) {
-      const std::size_t length = SequenceLength(static_cast<unsigned char>(row[at]));
+      const std::size_t length = Utf8LeadLength(static_cast<unsigned char>(row[at]));
       table[code] = std::string(row.substr(at, length));
       at += length;
     }
@@ -44,53 +38,21 @@ std::string_view Cp437Glyph(std::uint8_t code) {
 }
 
 char16_t Cp437Unicode(std::uint8_t code) {
-  const std::string_view glyph = Cp437Glyph(code);
-  const auto byte = [&](std::size_t at) { return static_cast<char16_t>(glyph[at] & 0xFF); };
-  switch (glyph.size()) {
-    case 1:
-      return byte(0);
-    case 2:
-      return static_cast<char16_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
-    default:
-      return static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 |
-                                   (byte(2) & 0x3F));
-  }
+  // Every glyph is one valid character of the BMP.
+  return static_cast<char16_t>(DecodeUtf8(Cp437Glyph(code), 0)->character);
 }
 
-namespace {
-
-// The code above 127 whose glyph starts `text` at `at`: the one way back
-// from a glyph to its code.
-std::optional<std::uint8_t> NonAsciiCodeAt(std::string_view text, std::size_t at) {
-  const std::string_view rest = text.substr(at);
+std::optional<std::uint8_t> Cp437CodeOfGlyph(std::string_view glyph) {
   for (int code = 0x80; code <= 0xFF; ++code) {
-    if (rest.starts_with(Cp437Glyph(static_cast<std::uint8_t>(code)))) {
-      return static_cast<std::uint8_t>(code);
-    }
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (glyph == Cp437Glyph(byte)) return byte;
   }
   return std::nullopt;
 }
 
-// A character of the BMP as UTF-8: every glyph lies there.
-std::string Utf8OfCharacter(char32_t character) {
-  std::string text;
-  if (character < 0x800) {
-    text += static_cast<char>(0xC0 | character >> 6);
-  } else {
-    text += static_cast<char>(0xE0 | character >> 12);
-    text += static_cast<char>(0x80 | (character >> 6 & 0x3F));
-  }
-  text += static_cast<char>(0x80 | (character & 0x3F));
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::uint8_t> Cp437CodeOfCharacter(char32_t character) {
   if (character < 0x80) return static_cast<std::uint8_t>(character);
-  if (character > 0xFFFF) return std::nullopt;
-  // No character's UTF-8 starts another's, so a glyph found at its start is it.
-  return NonAsciiCodeAt(Utf8OfCharacter(character), 0);
+  return Cp437CodeOfGlyph(EncodeUtf8(character));
 }
 
 std::optional<std::string> Cp437FromUtf8(std::string_view text) {
@@ -100,10 +62,12 @@ std::optional<std::string> Cp437FromUtf8(std::string_view text) {
       codes += text[at++];
       continue;
     }
-    const std::optional<std::uint8_t> code = NonAsciiCodeAt(text, at);
+    // A byte that starts no whole sequence makes an empty glyph, which is none.
+    const std::size_t length = Utf8SequenceAt(text, at);
+    const std::optional<std::uint8_t> code = Cp437CodeOfGlyph(text.substr(at, length));
     if (!code) return std::nullopt;
     codes += static_cast<char>(*code);
-    at += Cp437Glyph(*code).size();
+    at += length;
   }
   return codes;
 }

@@ -15,6 +15,12 @@ std::string_view Cp437Glyph(std::uint8_t code);
 // The same glyph as one UTF-16 code unit (every one lies in the BMP).
 char16_t Cp437Unicode(std::uint8_t code);
 
+// The code above 127 that shows as `glyph`, one character of UTF-8: the one
+// way back from a glyph to its code. None for ASCII, for the symbols of the
+// control codes (they stand for those codes, not for letters) and for any
+// text that is no glyph of the code page.
+std::optional<std::uint8_t> Cp437CodeOfGlyph(std::string_view glyph);
+
 // The code of a typed character: ASCII as it is (control characters
 // included), others by their code page 437 glyph; none when the code page
 // has no such character.

@@ -1,6 +1,6 @@
 #include "platform/delivery_policy.h"
 
-#include <cstdint>
+#include "platform/utf8.h"
 
 namespace tolvar {
 namespace {
@@ -38,22 +38,7 @@ std::string Ran(const std::string& text, const DeliveryFacts& facts, DeliveryWay
 
 std::size_t TextLength(std::string_view text, TextUnit unit) {
   if (unit == TextUnit::kBytes) return text.size();
-  std::size_t units = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    std::size_t length = 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    bool whole = at + length <= text.size();
-    for (std::size_t i = 1; whole && i < length; ++i) {
-      whole = (static_cast<std::uint8_t>(text[at + i]) & 0xC0) == 0x80;
-    }
-    if (!whole) length = 1;
-    units += length == 4 ? 2 : 1;
-    at += length;
-  }
-  return units;
+  return Utf16Length(text);
 }
 
 Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, const DeliveryFacts& facts,

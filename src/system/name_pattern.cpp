@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/utf8.h"
 #include "system/case_fold.h"
-#include "system/utf8.h"
 
 namespace tolvar {
 namespace {
@@ -15,8 +15,11 @@ char32_t NextByteFolded(std::string_view text, std::size_t& position) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
+// Only names that are valid UTF-8 throughout are read this way.
 char32_t NextCharacterFolded(std::string_view text, std::size_t& position) {
-  return FoldCase(NextCharacter(text, position));
+  const Utf8Character c = DecodeUtf8(text, position).value();
+  position += c.length;
+  return FoldCase(c.character);
 }
 
 using ReadFolded = char32_t (*)(std::string_view, std::size_t&);

@@ -3,13 +3,9 @@
 #include "runtime/text.h"
 #include "system/keyboard_injection.h"
 #include "watch/watch.h"
+#include "watch/window_layout.h"
 
 namespace tolvar {
-namespace {
-
-constexpr Int16 kFirstRowBelowWindow = 18;
-
-}  // namespace
 
 Int16 Watch::ChooseExitLevel(const WaitResult& result) {
   StringSpace& strings = runtime_.strings;

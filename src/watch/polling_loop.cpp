@@ -7,13 +7,12 @@
 #include "system/tick_pause.h"
 #include "watch/wait_arithmetic.h"
 #include "watch/watch.h"
+#include "watch/window_layout.h"
 
 namespace tolvar {
 namespace {
 
 constexpr Int32 kTicksPerSecond = 18;
-constexpr Int16 kStatusRow = 9;
-constexpr Int16 kLineColumn = 22;
 
 }  // namespace
 
@@ -21,13 +20,13 @@ void Watch::WriteWaitLines() {
   Console& console = runtime_.console;
   StringSpace& strings = runtime_.strings;
   console.SetColors(0);
-  console.Locate(11, kLineColumn);
+  console.Locate(kTestingLineAt.row, kTestingLineAt.column);
   console.PrintText(JoinText(JoinText(Literal("Testing every"),
                                       NumberText(strings, settings_.IntervalSeconds)),
                              Literal(" seconds for file -")));
   // The name is centred as stored, trailing blanks and all; a name of 77
   // characters or more gets a column below 1, which Locate refuses.
-  console.Locate(13, FileNameColumn(TextLength(settings_.WatchFile), runtime_.errors));
+  console.Locate(kFileNameRow, FileNameColumn(TextLength(settings_.WatchFile), runtime_.errors));
   console.PrintText(settings_.WatchFile);
   console.SetColors(15);
 }
@@ -35,7 +34,7 @@ void Watch::WriteWaitLines() {
 void Watch::WriteStatusLine() {
   Platform& platform = runtime_.platform;
   StringSpace& strings = runtime_.strings;
-  runtime_.console.Locate(kStatusRow, kLineColumn);
+  runtime_.console.Locate(kStatusLineAt.row, kStatusLineAt.column);
   runtime_.console.PrintText(JoinText(JoinText(DateText(platform, strings), BlankText(strings, 16)),
                                       TimeText(platform, strings)));
 }

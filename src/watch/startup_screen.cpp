@@ -4,6 +4,7 @@
 #include "runtime/numbers.h"
 #include "system/tick_pause.h"
 #include "watch/watch.h"
+#include "watch/window_layout.h"
 
 namespace tolvar {
 namespace {
@@ -12,7 +13,7 @@ constexpr Int16 kSchemeForeground = 14;  // yellow
 constexpr Int16 kSchemeBackground = 3;   // cyan
 constexpr Int16 kSettlePauseTicks = 9;   // about half a second
 constexpr const char* kTitle = "Tolvar 1.0";
-// Exactly 25 characters: it fills columns 47 to 71 of row 16, inside the frame.
+// Exactly 25 characters: from its column it ends at 71, inside the right frame at 72.
 constexpr const char* kMakersLine = "Tolvar by the Tolvar team";
 
 }  // namespace
@@ -26,16 +27,17 @@ void Watch::ShowStartupScreen() {
   Int16 windowAttribute = MakeAttribute(kSchemeForeground, kSchemeBackground);
   PauseTicks(runtime_.platform, kSettlePauseTicks);
 
-  Int16 top = 7, left = 8, bottom = 17, right = 72, style = 2, shadow = 1;
+  Int16 top = kWindow.top, left = kWindow.left, bottom = kWindow.bottom, right = kWindow.right,
+        style = kWindow.style, shadow = kWindow.shadow;
   Int16 titleAttribute = windowAttribute;
   toolkit_.ExplodeWindow(top, left, bottom, right, style, windowAttribute, shadow,
                          Literal(kTitle), titleAttribute);
 
   console.SetColors(kSchemeForeground, kSchemeBackground);
-  console.Locate(16, 47);
+  console.Locate(kMakersLineAt.row, kMakersLineAt.column);
   console.PrintText(Literal(kMakersLine));
   console.SetColors(15, kSchemeBackground);
-  console.Locate(15, 26);
+  console.Locate(kFreeMemoryLineAt.row, kFreeMemoryLineAt.column);
   console.PrintText(JoinText(
       JoinText(Literal("Free Memory -"), NumberText(runtime_.strings, FreeMemory(runtime_.strings))),
       Literal(" bytes")));

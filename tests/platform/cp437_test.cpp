@@ -49,12 +49,44 @@ TEST(Cp437Glyphs, EachGlyphIsOneUtf16Unit) {
   for (const auto& c : cases) EXPECT_EQ(Cp437Unicode(c.code), c.unit) << int(c.code);
 }
 
+TEST(Cp437Glyphs, AGlyphLeadsBackToItsCodeAbove127) {
+  const struct {
+    std::string_view glyph;
+    std::optional<std::uint8_t> code;
+  } cases[] = {
+      {"Ç", 128},
+      {"é", 130},
+      {"╔", 201},
+      {"\u00A0", 255},
+      {"A", std::nullopt},  // ASCII is its own code
+      {"☺", std::nullopt},  // the symbol of code 1 stands for the control code
+      {"⌂", std::nullopt},  // and that of 127 for Delete
+      {"", std::nullopt},
+      {"é!", std::nullopt},  // more than one glyph
+      {"\xC3", std::nullopt},
+      {"€", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cp437CodeOfGlyph(c.glyph), c.code) << c.glyph;
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    EXPECT_EQ(Cp437CodeOfGlyph(Cp437Glyph(static_cast<std::uint8_t>(code))), code) << code;
+  }
+}
+
 TEST(Cp437Glyphs, TypedCharactersBecomeTheirCodes) {
   const struct {
     char32_t character;
     std::optional<std::uint8_t> code;
-  } cases[] = {{U'a', 'a'}, {U'\r', 13}, {U'\x03', 3}, {U'\x1B', 27},
-               {U'\u00E9', 130}, {U'\u00A3', 156}, {U'\u20AC', std::nullopt}};
+  } cases[] = {{U'a', 'a'},
+               {U'\r', 13},
+               {U'\x03', 3},
+               {U'\x1B', 27},
+               {U'\u00E9', 130},
+               {U'\u00A3', 156},
+               {U'\u20AC', std::nullopt},
+               // beyond the basic plane, a lone surrogate, code 1's symbol
+               {U'\U0001F600', std::nullopt},
+               {char32_t{0xD800}, std::nullopt},
+               {U'\u263A', std::nullopt}};
   for (const auto& c : cases) {
     EXPECT_EQ(Cp437CodeOfCharacter(c.character), c.code) << std::uint32_t(c.character);
   }

@@ -7,7 +7,6 @@
 #include <cwctype>
 
 #include "system/case_fold.h"
-#include "system/utf8.h"
 
 namespace tolvar {
 namespace {
@@ -167,33 +166,6 @@ TEST(CaseFold, EveryCharacterFoldsWithItsCaseFormsAsTheCLibraryHasThem) {
   }
   std::setlocale(LC_CTYPE, before.c_str());
   EXPECT_GT(folding, 1000);
-}
-
-TEST(Utf8, OnlyShortestFormsWithinUnicodeAreValid) {
-  struct Case {
-    const char* text;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"plain", true},
-      {"caf\xC3\xA9", true},
-      {"\xE2\x82\xAC", true},
-      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
-      {"caf\xE9", false},
-      {"\xC3", false},  // cut short
-      {"\xC0\xAF", false},  // overlong "/"
-      {"\xE0\x80\xAF", false},
-      {"\xED\xA0\x80", false},  // a surrogate
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-      {"\x80", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(IsValidUtf8(c.text), c.valid);
-  }
-  std::size_t position = 3;
-  EXPECT_EQ(NextCharacter("caf\xC3\xA9!", position), U'\u00E9');
-  EXPECT_EQ(position, 5u);
 }
 
 }  // namespace

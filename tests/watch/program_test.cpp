@@ -198,7 +198,8 @@ TEST(Program, TheCursorEndsBelowTheWindowOrWhereItWas) {
     CursorPosition start;
     CursorPosition end;
   };
-  const Case cases[] = {{{5, 1}, {18, 1}}, {{23, 7}, {23, 7}}, {{18, 40}, {18, 40}}};
+  const Case cases[] = {
+      {{5, 1}, {18, 1}}, {{17, 3}, {18, 3}}, {{23, 7}, {23, 7}}, {{18, 40}, {18, 40}}};
   for (const Case& c : cases) {
     SimulatedPc pc;
     pc.cursor = c.start;

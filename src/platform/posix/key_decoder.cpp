@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace tolvar {
 namespace {
@@ -103,10 +104,7 @@ bool IsUrxvtMouseReport(std::string_view parameters, char final) {
   return numbers == 3;
 }
 
-bool IsTwoByteUtf8Lead(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0xC2 && byte <= 0xDF;
-}
+bool IsTwoByteUtf8Lead(char c) { return Utf8LeadLength(static_cast<unsigned char>(c)) == 2; }
 
 // The first parameter; any number too large for a key is as good as 9999.
 int LeadingNumber(std::string_view parameters) {
@@ -120,25 +118,10 @@ int LeadingNumber(std::string_view parameters) {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) { return IsUtf8Continuation(static_cast<unsigned char>(c)); }
 
-// Bytes of the UTF-8 character that `lead` starts; 1 for a byte that starts none.
-std::size_t Utf8Length(char lead) {
-  const auto byte = static_cast<unsigned char>(lead);
-  if (byte >= 0xC2 && byte <= 0xDF) return 2;
-  if (byte >= 0xE0 && byte <= 0xEF) return 3;
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  return 1;
-}
-
-// The code page 437 character shown as `glyph`; 0 where the code page has none.
-std::uint8_t Cp437CodeOf(std::string_view glyph) {
-  for (int code = 0x80; code <= 0xFF; ++code) {
-    if (Cp437Glyph(static_cast<std::uint8_t>(code)) == glyph)
-      return static_cast<std::uint8_t>(code);
-  }
-  return 0;
-}
+// Bytes of the UTF-8 character that `lead` starts; 0 for a byte that starts none.
+std::size_t Utf8Length(char lead) { return Utf8LeadLength(static_cast<unsigned char>(lead)); }
 
 }  // namespace
 
@@ -362,7 +345,8 @@ std::size_t KeyDecoder::DecodeUtf8Character(bool settled) {
     Emit(static_cast<std::uint8_t>(pending_[0]), 0);
     return 1;
   }
-  Emit(Cp437CodeOf(std::string_view(pending_).substr(0, length)), 0);
+  // A character the code page lacks is still a key press.
+  Emit(Cp437CodeOfGlyph(std::string_view(pending_).substr(0, length)).value_or(0), 0);
   return length;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace tolvar {
 namespace {
@@ -95,29 +96,16 @@ void AppendPressAndRelease(wchar_t character, std::uint8_t scan,
 std::uint8_t CodeOf(KeyCell cell) { return static_cast<std::uint8_t>(cell & 0xFF); }
 std::uint8_t ScanOf(KeyCell cell) { return static_cast<std::uint8_t>(cell >> 8); }
 
-// How many bytes a UTF-8 sequence that starts with `lead` takes; 0 for a
-// byte that starts none.
-std::size_t Utf8SequenceLength(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The UTF-16 of the valid UTF-8 character that the cells at `at` spell;
-// empty when they spell none.
-std::wstring Utf8CharacterAt(std::span<const KeyCell> cells, std::size_t at) {
-  const std::size_t length = Utf8SequenceLength(CodeOf(cells[at]));
-  if (length == 0 || at + length > cells.size()) return {};
-  char bytes[4];
-  for (std::size_t i = 0; i < length; ++i) {
-    if (ScanOf(cells[at + i]) != 0) return {};
-    bytes[i] = static_cast<char>(CodeOf(cells[at + i]));
+// The valid UTF-8 character that the cells from `at` spell, plain
+// characters without a scan code; none when they spell none.
+std::optional<Utf8Character> Utf8CharacterAt(std::span<const KeyCell> cells, std::size_t at) {
+  std::string bytes;
+  for (std::size_t i = at; i < cells.size() && i < at + 4 && ScanOf(cells[i]) == 0; ++i) {
+    bytes += static_cast<char>(CodeOf(cells[i]));
   }
-  wchar_t units[2];
-  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes,
-                                        static_cast<int>(length), units, 2);
-  return count > 0 ? std::wstring(units, static_cast<std::size_t>(count)) : std::wstring();
+  const std::optional<Utf8Character> character = DecodeUtf8(bytes, 0);
+  if (!character || character->length == 1) return std::nullopt;
+  return character;
 }
 
 }  // namespace
@@ -130,13 +118,15 @@ void AppendKeyRecords(KeyCell cell, std::vector<INPUT_RECORD>& records) {
 
 void AppendTypedRecords(std::span<const KeyCell> cells, std::vector<INPUT_RECORD>& records) {
   for (std::size_t at = 0; at < cells.size();) {
-    const std::wstring character = Utf8CharacterAt(cells, at);
-    if (character.empty()) {
+    const std::optional<Utf8Character> character = Utf8CharacterAt(cells, at);
+    if (!character) {
       AppendKeyRecords(cells[at++], records);
       continue;
     }
-    for (const wchar_t unit : character) AppendPressAndRelease(unit, 0, records);
-    at += Utf8SequenceLength(CodeOf(cells[at]));
+    for (const char16_t unit : Utf16OfCharacter(character->character)) {
+      AppendPressAndRelease(static_cast<wchar_t>(unit), 0, records);
+    }
+    at += character->length;
   }
 }
 

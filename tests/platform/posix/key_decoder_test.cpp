@@ -284,6 +284,14 @@ TEST(KeyDecoding, AUtf8CharacterIsOneKeyInAUtf8Locale) {
       {"a lead byte with a letter after it", "\xc3x", {{0xC3, 0}, {'x', 0}}},
       {"a lead byte alone", "\xc3", {{0xC3, 0}}},
       {"a continuation byte alone", "\xa9", {{0xA9, 0}}},
+      // Keys go by the shape of a sequence: forms that no valid text holds
+      // are still one key press each, naming no character.
+      {"C0 leads nothing: each byte a character", "\xc0\xaf", {{0xC0, 0}, {0xAF, 0}}},
+      {"F5 leads nothing", "\xf5\x80", {{0xF5, 0}, {0x80, 0}}},
+      {"an overlong three-byte form", "\xe0\x80\x80", {{0, 0}}},
+      {"a surrogate", "\xed\xa0\x80", {{0, 0}}},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", {{0, 0}}},
+      {"the last glyph, the no-break space", "\xc2\xa0", {{0xFF, 0}}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder(KeyDecoder::Characters::kUtf8);

@@ -100,10 +100,14 @@ TEST(ConsoleKeys, ACommandIsTypedWithItsUtf8CharactersWhole) {
       {"two bytes", "echo caf\xC3\xA9\r", L"echo caf\u00E9\r"},
       {"three bytes", "echo \xE2\x82\xAC\r", L"echo \u20AC\r"},
       {"four bytes, two units", "echo \xF0\x9F\x98\x80\r", L"echo \U0001F600\r"},
+      {"the last character", "\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
       // Bytes that spell no UTF-8 character keep their code page 437 glyphs.
       {"a lone byte", "\x82\r", L"\u00E9\r"},
       {"a sequence cut short", "\xC3x", L"\u251Cx"},
       {"an overlong form", "\xC0\xAF", L"\u2514\u00BB"},
+      {"an overlong three-byte form", "\xE0\x80\x80", L"\u03B1\u00C7\u00C7"},
+      {"a surrogate", "\xED\xA0\x80", L"\u03C6\u00E1\u00C7"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", L"\u2320\u00C9\u00C7\u00C7"},
   };
   for (const auto& c : cases) {
     std::vector<INPUT_RECORD> records;
