@@ -35,12 +35,7 @@ std::string LeakingText(std::size_t bytes) {
 
 class PasteAndMouseOnPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tolvar-paste-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
 
   void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
   bool Exists(const std::string& name) { return fs::exists(fs::path(dir_) / name); }
@@ -86,7 +81,8 @@ class PasteAndMouseOnPty : public ::testing::Test {
     EXPECT_EQ(Between(pty.Output(), "left=[", "]"), left);
   }
 
-  std::string dir_;
+  TemporaryDirectory temporary_{"tolvar-paste"};
+  const std::string dir_ = temporary_.Path();
 };
 
 TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell) {
