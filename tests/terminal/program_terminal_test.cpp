@@ -201,7 +201,7 @@ TEST_F(ProgramInTerminal, TheCommandIsDeliveredOnceOrNotAtAll) {
     // A command typed into the terminal runs after the status was shown.
     tmux_.Run("echo delivered-" + std::string(c.delivery));
     ASSERT_TRUE(tmux_.WaitForText("delivered-" + std::string(c.delivery))) << tmux_.Screen();
-    std::this_thread::sleep_for(300ms);
+    LetTimePass(300ms);
     EXPECT_EQ(Read("log.txt"), c.expected) << c.delivery;
   }
 }
@@ -230,7 +230,7 @@ TEST_F(ProgramInTerminal, TheWatchedDirectoryMayVanishAndComeBack) {
   tmux_.Run("$t '/F:INBOX\\DONE.FLG' /D:1; echo \"exit=$?\"");
   WaitUntilWaiting();
   fs::remove_all(fs::path(dir_) / "inbox");
-  std::this_thread::sleep_for(1500ms);
+  LetTimePass(1500ms);
   fs::create_directory(fs::path(dir_) / "Inbox");
   Touch("Inbox/done.flg");
   EXPECT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
