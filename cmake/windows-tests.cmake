@@ -12,9 +12,9 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${TOLVAR_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 
 # Everything but the POSIX host's tests and test main, the tests that walk
-# real POSIX trees and the terminal tests, which drive the POSIX program.
+# real POSIX trees and the end-to-end tests, which drive the POSIX program.
 file(GLOB_RECURSE TOLVAR_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/terminal/")
+list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/end_to_end/")
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/support/")
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/platform/posix/")
 list(FILTER TOLVAR_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/system/file_exists_host_test.cpp$")
@@ -48,7 +48,7 @@ add_test(NAME windows_help_ends_at_the_readme
 
 # A helper that shares the console with the program in some scenarios; it
 # lands beside tolvar.exe, where they look for it.
-add_executable(tolvar_console_probe ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_mode_probe.cpp)
+add_executable(tolvar_console_probe ${CMAKE_SOURCE_DIR}/tests/end_to_end/windows/console_mode_probe.cpp)
 set_target_properties(tolvar_console_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The program in Wine's cmd, one scenario a test.
@@ -79,7 +79,7 @@ set(TOLVAR_WINE_SCENARIOS
   a_tail_of_tabs_names_no_file)
 foreach(scenario IN LISTS TOLVAR_WINE_SCENARIOS)
   add_test(NAME windows_console.${scenario}
-    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/terminal/windows/console_scenarios.py
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/end_to_end/windows/console_scenarios.py
             $<TARGET_FILE:tolvar> ${scenario})
   set_tests_properties(windows_console.${scenario} PROPERTIES LABELS terminal TIMEOUT 180)
   list(APPEND TOLVAR_WINE_TESTS windows_console.${scenario})

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
+
+#include "support/fixture_lines.h"
 
 namespace tolvar {
 namespace {
@@ -61,12 +62,7 @@ std::vector<std::string> ScreenPicture(const SimulatedPc& pc) {
 }
 
 std::vector<std::string> ReadPicture(const std::string& fixture) {
-  std::ifstream in(std::string(TOLVAR_FIXTURES) + "/" + fixture);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("#")) lines.push_back(line);
-  }
-  return lines;
+  return testing::FixtureLines(fixture);
 }
 
 std::vector<int> ChangedOffsets(const Segment& before, const Segment& after) {

@@ -14,11 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/temporary_directory.h"
 #include "tmux_session.h"
 
 namespace tolvar::testing {
@@ -150,16 +153,9 @@ std::vector<std::string> TracedCommand(const std::string& log, const std::string
 
 class FileSearchBinary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tolvar-search-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
+  TemporaryDirectory temporary_{"tolvar-search"};
+  const std::string dir_ = temporary_.Path();
 };
 
 TEST_F(FileSearchBinary, NamesBeyondAsciiAndWithoutExtensionAreFoundOnDisk) {
@@ -188,51 +184,49 @@ TEST_F(FileSearchBinary, NamesBeyondAsciiAndWithoutExtensionAreFoundOnDisk) {
   }
 }
 
-// 200,000 entries, made once for the tests below.
+// The directory of 200,000 entries. ctest makes it once a run, before the
+// tests that need it, and names it in TOLVAR_LARGE_DIRECTORY; a run outside
+// ctest makes its own, once, with the same script. Empty when it could not
+// be made.
+const std::string& LargeDirectoryPath() {
+  static std::unique_ptr<TemporaryDirectory> own;
+  static const std::string path = []() -> std::string {
+    if (const char* made = std::getenv("TOLVAR_LARGE_DIRECTORY"); made != nullptr && *made != 0) {
+      return made;
+    }
+    own = std::make_unique<TemporaryDirectory>("tolvar-large");
+    const std::string make = "sh " + ShellQuoted(TOLVAR_LARGE_DIRECTORY_SCRIPT) + " " +
+                             ShellQuoted(own->Path()) + " >/dev/null 2>&1";
+    return !own->Path().empty() && std::system(make.c_str()) == 0 ? own->Path() : "";
+  }();
+  return path;
+}
+
 class LargeDirectory : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/tolvar-large-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    base_ = new std::string(pattern);
-    fs::create_directory(*base_ + "/spool");
-    char name[64];
-    for (int i = 0; i < 200'000; ++i) {
-      std::snprintf(name, sizeof name, "/spool/entry-%07d.dat", i);
-      const int fd = open((*base_ + name).c_str(), O_CREAT | O_WRONLY, 0644);
-      if (fd >= 0) close(fd);
-    }
-  }
-  static void TearDownTestSuite() {
-    if (base_ == nullptr) return;
-    std::error_code ignored;
-    fs::remove_all(*base_, ignored);
-    fs::remove(Log(), ignored);
-    delete base_;
-    base_ = nullptr;
-  }
-
   void SetUp() override {
     if (!StraceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
-    ASSERT_NE(base_, nullptr);
+    ASSERT_FALSE(base_.empty()) << "the large directory could not be made";
+    ASSERT_TRUE(fs::exists(Spool() + "/entry-0199999.dat")) << base_;
+    ASSERT_FALSE(logs_.Path().empty()) << "no temporary directory";
     fs::remove(Spool() + "/report.pdf");
     AgeDirectory(Spool());
-    AgeDirectory(*base_);
+    AgeDirectory(base_);
     // Putting the times back stamps the change time now; a reading is
     // trusted only once both times are more than 2 s older than it.
     std::this_thread::sleep_for(2100ms);
   }
 
-  static std::vector<std::string> TracedRun(const std::string& fileSwitch) {
+  std::vector<std::string> TracedRun(const std::string& fileSwitch) const {
     return TracedCommand(Log(), fileSwitch, "/M:1");
   }
 
-  static std::string Spool() { return *base_ + "/spool"; }
-  static std::string Log() { return *base_ + "-trace.log"; }
+  std::string Spool() const { return base_ + "/spool"; }
+  std::string Log() const { return logs_.Path() + "/trace.log"; }
 
-  static std::string* base_;
+  const std::string& base_ = LargeDirectoryPath();
+  TemporaryDirectory logs_{"tolvar-trace"};
 };
-std::string* LargeDirectory::base_ = nullptr;
 
 // How often the traced program opened the spool directory to read it, and
 // how often it looked at its status (once a test).
@@ -253,7 +247,7 @@ TEST_F(LargeDirectory, AnUnchangedDirectoryIsReadOnceAndACreationAtAnyMomentIsFo
     SetUp();
     fs::remove(Log());
     int input = -1;
-    const pid_t pid = Start(*base_, TracedRun("/F:SPOOL\\*.PDF"), input);
+    const pid_t pid = Start(base_, TracedRun("/F:SPOOL\\*.PDF"), input);
     ASSERT_GT(pid, 0);
     // The first test reads the directory; the next ones find it unchanged.
     for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
@@ -274,7 +268,7 @@ TEST_F(LargeDirectory, AnotherCaseAndAFileWithoutExtensionAreReadOnceToo) {
     fs::remove(Spool() + "/ready");
     fs::remove(Log());
     int input = -1;
-    const pid_t pid = Start(*base_, TracedRun("/F:" + name), input);
+    const pid_t pid = Start(base_, TracedRun("/F:" + name), input);
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 3000 && Traced(Log()).tests < 4; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(Traced(Log()).reads, 1);
@@ -296,25 +290,22 @@ class TmpfsDirectory : public ::testing::Test {
       GTEST_SKIP() << "needs a tmpfs at /dev/shm, which this machine has not";
     }
     if (!StraceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
-    char pattern[] = "/dev/shm/tolvar-tmpfs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    temporary_.emplace("tolvar-tmpfs", "/dev/shm");
+    base_ = temporary_->Path();
+    ASSERT_FALSE(base_.empty()) << "no temporary directory";
+    ASSERT_FALSE(logs_.Path().empty()) << "no temporary directory";
     fs::create_directory(Spool());
     MakeFile(Spool() + "/old.dat");
     AgeDirectory(base_);
   }
-  void TearDown() override {
-    if (base_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-    fs::remove(Log(), ignored);
-  }
 
   std::string Spool() const { return base_ + "/spool"; }
-  std::string Log() const { return base_ + "-trace.log"; }
+  std::string Log() const { return logs_.Path() + "/trace.log"; }
 
   static constexpr long kTmpfsType = 0x01021994;
+  std::optional<TemporaryDirectory> temporary_;
   std::string base_;
+  TemporaryDirectory logs_{"tolvar-trace"};
 };
 
 // The modification time put back, the change time now (as `tar -x` leaves

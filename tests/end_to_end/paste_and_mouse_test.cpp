@@ -35,12 +35,7 @@ std::string LeakingText(std::size_t bytes) {
 
 class PasteAndMouseOnPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tolvar-paste-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
 
   void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
   bool Exists(const std::string& name) { return fs::exists(fs::path(dir_) / name); }
@@ -86,7 +81,8 @@ class PasteAndMouseOnPty : public ::testing::Test {
     EXPECT_EQ(Between(pty.Output(), "left=[", "]"), left);
   }
 
-  std::string dir_;
+  TemporaryDirectory temporary_{"tolvar-paste"};
+  const std::string dir_ = temporary_.Path();
 };
 
 TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell) {
@@ -222,7 +218,7 @@ TEST_F(PasteInTmux, APasteWhileWaitingEndsItWithLevelOneAndNothingRunsInTheShell
   Paste(LeakingText(10'000));
   ASSERT_TRUE(tmux_.WaitForText("exit=1", 15s)) << tmux_.Screen();
   // The shell's line stays empty: pressing Enter runs nothing.
-  std::this_thread::sleep_for(500ms);
+  LetTimePass(500ms);
   tmux_.Run("echo \"after=$?\"");
   ASSERT_TRUE(tmux_.WaitForText("after=0")) << tmux_.Screen();
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "leaked.flg")) << tmux_.Screen();
@@ -233,7 +229,7 @@ TEST_F(PasteInTmux, ASplitKeyAndMouseReportsInARealTerminal) {
   tmux_.Run("$t /F:HERE.TXT /D:1; echo \"exit=$?\"");
   WaitUntilWaiting();
   tmux_.SendBytes("\x1b[M !!\x1b[<0;3;4M\x1b[32;10;5M");
-  std::this_thread::sleep_for(1500ms);
+  LetTimePass(1500ms);
   EXPECT_EQ(tmux_.Screen().find("exit=1"), std::string::npos) << tmux_.Screen();
   Touch("HERE.TXT");
   ASSERT_TRUE(tmux_.WaitForText("exit=3", 15s)) << tmux_.Screen();
@@ -242,22 +238,22 @@ TEST_F(PasteInTmux, ASplitKeyAndMouseReportsInARealTerminal) {
   tmux_.Run("$t /F:NEVER.TXT /D:1; echo \"exit=$?\"");
   WaitUntilWaiting();
   tmux_.SendBytes("\x1b[1");
-  std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(100ms);  // the gap of a slow link inside the key
   tmux_.SendBytes("5~");
   ASSERT_TRUE(tmux_.WaitForText("exit=1", 15s)) << tmux_.Screen();
-  std::this_thread::sleep_for(300ms);
+  LetTimePass(300ms);
   EXPECT_EQ(tmux_.Screen().find("5~"), std::string::npos) << tmux_.Screen();
 }
 
 // Stopped, the program gives the shell its terminal with pastes unmarked, so
 // a paste at the shell's prompt is plain text; continued, it marks them again.
 TEST_F(PasteInTmux, AStoppedProgramLeavesPastesUnmarkedAndMarksThemAgainWhenContinued) {
-  tmux_.Run("sh -c 'echo $$ >pid; exec \"$0\" \"$@\"' $t /F:NEVER.TXT /D:30");
+  tmux_.Run(R"(sh -c 'echo $$ >pid; exec "$0" "$@"' $t /F:NEVER.TXT /D:30)");
   for (int i = 0; i < 250 && Read("pid").empty(); ++i) std::this_thread::sleep_for(20ms);
   WaitUntilWaiting();
-  std::this_thread::sleep_for(300ms);
   const int pid = std::atoi(Read("pid").c_str());
   ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
   ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
   ClearScreen();
@@ -265,12 +261,12 @@ TEST_F(PasteInTmux, AStoppedProgramLeavesPastesUnmarkedAndMarksThemAgainWhenCont
   EXPECT_TRUE(tmux_.WaitForText("pasted-plain")) << tmux_.Screen();
   EXPECT_EQ(tmux_.Screen().find("200~"), std::string::npos) << tmux_.Screen();
   ClearScreen();
-  tmux_.Run("fg; echo \"fg-exit=$?\"");
+  tmux_.Run(R"(fg; echo "fg-exit=$?")");
   WaitUntilWaiting();
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
   Paste(LeakingText(2'000));
   ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 15s)) << tmux_.Screen();
-  std::this_thread::sleep_for(500ms);
+  LetTimePass(500ms);
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "leaked.flg")) << tmux_.Screen();
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -41,9 +40,7 @@ TEST_F(ProgramInTerminal, TheWindowIsPaintedWithItsGlyphsAndColours) {
   EXPECT_EQ(Columns(rows[15], 47, 72), "Tolvar by the Tolvar team║");
   EXPECT_EQ(Columns(rows[14], 26, 39), "Free Memory - ");
   // The window yellow on cyan, the shadow blue on black.
-  std::istringstream coloured(tmux_.ScreenWithColours());
-  std::vector<std::string> colouredRows;
-  for (std::string line; std::getline(coloured, line);) colouredRows.push_back(line);
+  const std::vector<std::string> colouredRows = tmux_.RowsWithColours();
   ASSERT_GE(colouredRows.size(), 18u);
   const CellColours frame = ColoursAt(colouredRows[6], 8);
   EXPECT_EQ(frame.foreground, 93) << colouredRows[6];
@@ -149,9 +146,7 @@ TEST_F(ProgramInTerminal, TheReportAndThePromptShowInTheColoursAlreadyOnTheScree
   EXPECT_EQ(Columns(rows[13], 1, 31), "Hit any key to return to system");
   // Past the report the frame stays as drawn.
   EXPECT_EQ(Columns(rows[11], 72, 72), "║");
-  std::istringstream coloured(tmux_.ScreenWithColours());
-  std::vector<std::string> colouredRows;
-  for (std::string line; std::getline(coloured, line);) colouredRows.push_back(line);
+  const std::vector<std::string> colouredRows = tmux_.RowsWithColours();
   ASSERT_GE(colouredRows.size(), 14u);
   struct Cell {
     int column;
@@ -191,21 +186,6 @@ TEST_F(ProgramInTerminal, WithInputFromAPipeCtrlCStillStopsIt) {
   EXPECT_TRUE(tmux_.WaitForText("tty=same exit=130")) << tmux_.Screen();
 }
 
-// nohup gives the program a standard input it cannot read. That is no end
-// of input: the wait goes on until the file comes.
-TEST_F(ProgramInTerminal, UnderNohupTheWaitGoesOnUntilTheFileComes) {
-  tmux_.Run("nohup $t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo started");
-  ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
-  std::this_thread::sleep_for(2500ms);
-  tmux_.Run("jobs; echo alive");
-  ASSERT_TRUE(tmux_.WaitForText("alive")) << tmux_.Screen();
-  EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
-  Touch("late.txt");
-  tmux_.Run("wait $!; echo \"nohup-exit=$?\"");
-  ASSERT_TRUE(tmux_.WaitForText("nohup-exit=3")) << tmux_.Screen();
-  EXPECT_EQ(Read("log.txt"), "ran-once\n");
-}
-
 TEST_F(ProgramInTerminal, TheCommandIsDeliveredOnceOrNotAtAll) {
   Touch("here.txt");
   struct Case {
@@ -221,7 +201,7 @@ TEST_F(ProgramInTerminal, TheCommandIsDeliveredOnceOrNotAtAll) {
     // A command typed into the terminal runs after the status was shown.
     tmux_.Run("echo delivered-" + std::string(c.delivery));
     ASSERT_TRUE(tmux_.WaitForText("delivered-" + std::string(c.delivery))) << tmux_.Screen();
-    std::this_thread::sleep_for(300ms);
+    LetTimePass(300ms);
     EXPECT_EQ(Read("log.txt"), c.expected) << c.delivery;
   }
 }
@@ -250,7 +230,7 @@ TEST_F(ProgramInTerminal, TheWatchedDirectoryMayVanishAndComeBack) {
   tmux_.Run("$t '/F:INBOX\\DONE.FLG' /D:1; echo \"exit=$?\"");
   WaitUntilWaiting();
   fs::remove_all(fs::path(dir_) / "inbox");
-  std::this_thread::sleep_for(1500ms);
+  LetTimePass(1500ms);
   fs::create_directory(fs::path(dir_) / "Inbox");
   Touch("Inbox/done.flg");
   EXPECT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();

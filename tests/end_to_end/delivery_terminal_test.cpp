@@ -96,13 +96,9 @@ TEST_F(DeliveryInTerminal, ExecInTheShellThatLeadsTheSessionRunsTheCommand) {
 class DeliveryOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     std::ofstream(dir_ / "HERE.TXT") << "x";
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Read(const std::string& name) const {
     std::ifstream in(dir_ / name);
     std::stringstream text;
@@ -114,7 +110,8 @@ class DeliveryOnPty : public ::testing::Test {
     return "cd " + ShellQuoted(dir_.string()) + " && " + command;
   }
 
-  fs::path dir_;
+  TemporaryDirectory temporary_{"tolvar-delivery"};
+  const fs::path dir_ = temporary_.Path();
 };
 
 // A session of its own on a pty (setsid, a terminal emulator's first

@@ -16,6 +16,8 @@
 
 #include "pty_session.h"
 #include "screen_text.h"
+#include "support/fixture_lines.h"
+#include "support/temporary_directory.h"
 #include "tmux_session.h"
 
 namespace tolvar::testing {
@@ -27,12 +29,7 @@ constexpr std::string_view kCursorQuestion = "\x1b[6n";
 
 class ProgramOnPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tolvar-pty-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
 
   void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
 
@@ -44,7 +41,8 @@ class ProgramOnPty : public ::testing::Test {
            " echo \"left=[$(dd bs=256 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n')]\"";
   }
 
-  std::string dir_;
+  TemporaryDirectory temporary_{"tolvar-pty"};
+  const std::string dir_ = temporary_.Path();
 };
 
 std::string Between(const std::string& text, std::string_view open, std::string_view close) {
@@ -159,15 +157,6 @@ std::vector<std::string> RowsOf(const PyteScreen& screen, int first, int last) {
   return {screen.rows.begin() + first - 1, screen.rows.begin() + last};
 }
 
-std::vector<std::string> ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(TOLVAR_FIXTURES) + "/" + name);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("#")) rows.push_back(line);
-  }
-  return rows;
-}
-
 // The date and time change from run to run; their digits are masked.
 std::vector<std::string> MaskDigits(std::vector<std::string> rows, int row) {
   for (char& c : rows[row - 1]) {
@@ -202,7 +191,7 @@ TEST_F(ProgramOnPty, APyteTerminalShowsTheWaitingScreenAsTheFixtureHasIt) {
   PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1");
   const PyteScreen screen = WaitingScreen(pty);
   ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
-  EXPECT_EQ(MaskDigits(screen.rows, 9), MaskDigits(ReadFixture("terminal_waiting_screen.txt"), 9));
+  EXPECT_EQ(MaskDigits(screen.rows, 9), MaskDigits(FixtureLines("terminal_waiting_screen.txt"), 9));
   // Ended from outside, the cursor is left on the row below the window.
   EXPECT_EQ(screen.cursorRow, 19);
   EXPECT_EQ(screen.cursorColumn, 1);
@@ -218,7 +207,7 @@ TEST_F(ProgramOnPty, OutsideAUtf8LocaleNoByteAbove127IsSentAndTheFrameIsLineDraw
                              [](char c) { return static_cast<unsigned char>(c) > 127; }));
     EXPECT_NE(output.find("\x1b(0"), std::string::npos);
     ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
-    std::vector<std::string> expected = MaskDigits(ReadFixture("terminal_waiting_screen.txt"), 9);
+    std::vector<std::string> expected = MaskDigits(FixtureLines("terminal_waiting_screen.txt"), 9);
     for (std::string& row : expected) row = SingleLined(row);
     const PyteScreen masked{MaskDigits(screen.rows, 9), 0, 0};
     EXPECT_EQ(RowsOf(masked, 7, 18), std::vector(expected.begin() + 6, expected.begin() + 18));

@@ -17,12 +17,14 @@
 //   tmux.Type("q");    // literal text
 //   std::vector<std::string> rows = tmux.Rows();  // one UTF-8 string a row
 //   std::string colours = tmux.ScreenWithColours();  // SGR kept per cell
+//   ColoursAt(tmux.RowsWithColours()[6], 8);          // see screen_text.h
 //
 // The environment variables TOLVAR_BINARY and TOLVAR_PROBE name the program
 // and the probe; BinaryPath() and ProbePath() read them.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,14 +73,23 @@ class TmuxSession {
   std::string Screen();             // the pane as plain text
   std::vector<std::string> Rows();  // one entry a row, all `rows` of them
   std::string ScreenWithColours();  // with the SGR sequences tmux keeps per cell
+  // One entry a row of ScreenWithColours(), as far as the capture goes.
+  std::vector<std::string> RowsWithColours();
 
   // Polls the screen until `text` shows; false when it does not within `limit`.
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = 10s);
+
+  // Polls the rows until `shown` holds for them; false when it does not within `limit`.
+  bool WaitForRows(const std::function<bool(const std::vector<std::string>&)>& shown,
+                   std::chrono::milliseconds limit = 10s);
 
   // Presses `key` every half second until `text` shows, for a program that
   // throws away keys typed too early; false when it does not within `limit`.
   bool PressUntilText(std::string_view key, std::string_view text,
                       std::chrono::milliseconds limit = 10s);
+
+  // The process id of the pane's shell.
+  int ShellPid();
 
   const std::string& SocketName() const { return socket_; }
 

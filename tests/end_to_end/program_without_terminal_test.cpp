@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/temporary_directory.h"
 #include "tmux_session.h"
 
 namespace tolvar::testing {
@@ -24,14 +25,7 @@ namespace fs = std::filesystem;
 
 class ProgramWithoutTerminal : public ::testing::Test {
  protected:
-  ProgramWithoutTerminal() {
-    char pattern[] = "/tmp/tolvar-noterm-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
-  }
   void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
-  ~ProgramWithoutTerminal() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
 
   // Runs the program in the directory, in a session of its own (so without a
   // terminal), and returns its exit level, or -1 when it did not exit. The
@@ -56,7 +50,8 @@ class ProgramWithoutTerminal : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  TemporaryDirectory temporary_{"tolvar-noterm"};
+  const fs::path dir_ = temporary_.Path();
 };
 
 // Nothing painted, the level right, the window kept for the dump.

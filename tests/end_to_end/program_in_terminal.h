@@ -5,15 +5,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "process_probe.h"
+#include "support/temporary_directory.h"
 #include "tmux_session.h"
 
 namespace tolvar::testing {
@@ -25,9 +26,7 @@ class ProgramInTerminal : public ::testing::Test {
   explicit ProgramInTerminal(TmuxSession::Options options = {}) : tmux_(std::move(options)) {}
 
   void SetUp() override {
-    char pattern[] = "/tmp/tolvar-terminal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     tmux_.Run("cd " + ShellQuoted(dir_) + " && t=" + ShellQuoted(BinaryPath()) +
               "; checked() { a=$(stty -g); \"$@\"; s=$?;"
               " if [ \"$a\" = \"$(stty -g)\" ]; then r=same; else r=changed; fi;"
@@ -38,8 +37,6 @@ class ProgramInTerminal : public ::testing::Test {
       std::this_thread::sleep_for(20ms);
     }
   }
-
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
 
@@ -64,8 +61,28 @@ class ProgramInTerminal : public ::testing::Test {
     ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
   }
 
+  // Waits for the wait to have begun and for the program in the pane's
+  // foreground to sleep in its pause, where a key or a signal meets it
+  // waiting rather than still starting.
+  void WaitUntilPaused() {
+    WaitUntilWaiting();
+    const pid_t shell = tmux_.ShellPid();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;; std::this_thread::sleep_for(10ms)) {
+      const pid_t program = ForegroundGroup(shell);
+      if (program > 0 && program != shell && SleepsInPoll(program)) return;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the program never paused\n" << tmux_.Screen();
+    }
+  }
+
+  // Lets time pass in which the program must do nothing the test could see
+  // (stop, paint, end); what follows checks that it did nothing.
+  static void LetTimePass(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
+
   TmuxSession tmux_;
-  std::string dir_;
+  TemporaryDirectory temporary_{"tolvar-terminal"};
+  const std::string dir_ = temporary_.Path();
   int clearings_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/temporary_directory.h"
 #include "tmux_session.h"
 
 namespace tolvar::testing {
@@ -24,16 +25,9 @@ const std::string kFull = std::strerror(ENOSPC);
 
 class OutputFailure : public ::testing::Test {
  protected:
-  OutputFailure() {
-    char pattern[] = "/tmp/tolvar-failure-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
-  }
   void SetUp() override {
     ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     Write("here.txt", "x");
-  }
-  ~OutputFailure() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // Runs a shell script in the directory; `$t` names the program. Its exit
@@ -63,7 +57,8 @@ class OutputFailure : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  TemporaryDirectory temporary_{"tolvar-failure"};
+  const fs::path dir_ = temporary_.Path();
 };
 
 // Every line the run writes fails; one line tells it, whichever way the run

@@ -1,4 +1,4 @@
-// A small program on the host platform for the terminal tests: it paints,
+// A small program on the host platform for the end-to-end tests: it paints,
 // reads keys, scrolls, stores keys for delivery and ends in each of the ways
 // the real program can, so those host rules can be checked in a terminal
 // before the whole program exists.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -50,6 +51,17 @@ std::string Capture(const std::vector<std::string>& arguments) {
   }
   std::fclose(output);
   return text;
+}
+
+// A capture's lines, without the line feeds.
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(screen.substr(start, end - start));
+  }
+  if (start < screen.size()) lines.push_back(screen.substr(start));
+  return lines;
 }
 
 std::string UniqueSocketName() {
@@ -143,19 +155,19 @@ std::optional<int> TmuxSession::RunForExitStatus(std::string_view command,
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", kSessionName}); }
 
 std::vector<std::string> TmuxSession::Rows() {
-  std::vector<std::string> rows;
-  const std::string screen = Screen();
-  std::size_t start = 0;
-  for (std::size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
-    rows.push_back(screen.substr(start, end - start));
-  }
-  if (start < screen.size()) rows.push_back(screen.substr(start));
+  std::vector<std::string> rows = Lines(Screen());
   rows.resize(static_cast<std::size_t>(options_.rows));
   return rows;
 }
 
 std::string TmuxSession::ScreenWithColours() {
   return Tmux({"capture-pane", "-p", "-e", "-t", kSessionName});
+}
+
+std::vector<std::string> TmuxSession::RowsWithColours() { return Lines(ScreenWithColours()); }
+
+int TmuxSession::ShellPid() {
+  return std::atoi(Tmux({"display-message", "-p", "-t", kSessionName, "#{pane_pid}"}).c_str());
 }
 
 bool TmuxSession::PressUntilText(std::string_view key, std::string_view text,
@@ -172,6 +184,16 @@ bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds l
   const auto deadline = std::chrono::steady_clock::now() + limit;
   do {
     if (Screen().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+bool TmuxSession::WaitForRows(const std::function<bool(const std::vector<std::string>&)>& shown,
+                              std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    if (shown(Rows())) return true;
     std::this_thread::sleep_for(kPollInterval);
   } while (std::chrono::steady_clock::now() < deadline);
   return false;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "process_probe.h"
 #include "program_in_terminal.h"
 #include "screen_text.h"
 #include "tmux_session.h"
@@ -22,8 +24,16 @@ using Clock = std::chrono::steady_clock;
 // Starts the program through a shell that writes its process id first, so
 // that a test can signal it.
 std::string WithPidFile(const std::string& pidFile, const std::string& arguments) {
-  return "sh -c 'echo $$ >" + pidFile + "; exec \"$0\" \"$@\"' $t " + arguments;
+  return R"(sh -c 'echo $$ >)" + pidFile + R"(; exec "$0" "$@"' $t )" + arguments;
 }
+
+// Typed at the shell: whether its terminal is in canonical mode. The empty
+// quotes keep the typed line itself from showing the answer.
+constexpr std::string_view kLineMode =
+    R"sh(case "$(stty -a)" in *-icanon*) echo "mode=""raw";; *) echo "mode=""cooked";; esac)sh";
+
+// Brought to the foreground and ended by Ctrl-C, a key: "fg-exit=1".
+constexpr std::string_view kForeground = R"(fg; echo "fg-exit=$?")";
 
 int RowOf(const std::vector<std::string>& rows, std::string_view text) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -41,12 +51,14 @@ std::string Trimmed(std::string row) {
 class SignalledProgram : public ProgramInTerminal {
  protected:
   using ProgramInTerminal::ProgramInTerminal;
-  // The process id the program's shell wrote, once the program is waiting.
+  // The process id the program's shell wrote, once the program sleeps in
+  // its pause.
   int AwaitPid(const std::string& pidFile) {
     for (int i = 0; i < 250 && Read(pidFile).empty(); ++i) std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
-    std::this_thread::sleep_for(300ms);
-    return std::atoi(Read(pidFile).c_str());
+    const int pid = std::atoi(Read(pidFile).c_str());
+    EXPECT_TRUE(pid > 0 && WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
+    return pid;
   }
   // Stopped, continued with bg, then brought back with fg, in the shell running now.
   void ContinueInTheBackgroundThenBringBack();
@@ -60,16 +72,15 @@ TEST_F(ProgramInTerminal, TheDefaultDeliveryTypesTheCommandIntoTheUsersOwnShell)
   ASSERT_EQ(tmux_.RunForExitStatus("$t /F:HERE.TXT '/R:cd sub'"), 3);
   tmux_.Run("pwd");
   EXPECT_TRUE(tmux_.WaitForText(dir_ + "/sub")) << tmux_.Screen();
-  tmux_.Run("clear; cd ..; greet() { echo \"hello-from-$(($1 * 7))\"; }");
+  tmux_.Run(R"sh(clear; cd ..; greet() { echo "hello-from-$(($1 * 7))"; })sh");
   ASSERT_EQ(tmux_.RunForExitStatus("$t /F:here.txt '/R:greet 6'"), 3);
   // Only the function's output can show 42.
   EXPECT_TRUE(tmux_.WaitForText("hello-from-42")) << tmux_.Screen();
 }
 
 TEST_F(ProgramInTerminal, AKeyEndsALongPauseAtOnceAndWhatFollowsItIsLeftForTheShell) {
-  tmux_.Run("$t /F:NEVER.TXT /D:30; echo \"exit=$?\"");
-  WaitUntilWaiting();
-  std::this_thread::sleep_for(300ms);
+  tmux_.Run(R"($t /F:NEVER.TXT /D:30; echo "exit=$?")");
+  WaitUntilPaused();
   const Clock::time_point typed = Clock::now();
   tmux_.Type("qecho typed-$((6 * 7))");
   tmux_.Press("Enter");
@@ -83,7 +94,7 @@ TEST_F(ProgramInTerminal, AKeyEndsALongPauseAtOnceAndWhatFollowsItIsLeftForTheSh
 TEST_F(ProgramInTerminal, KeysTypedBeforeTheStartReachTheShell) {
   Touch("here.txt");
   // Typed while the shell runs sleep; the program finds its file at once.
-  tmux_.Run("sleep 1; $t /F:HERE.TXT; echo \"exit=$?\"");
+  tmux_.Run(R"(sleep 1; $t /F:HERE.TXT; echo "exit=$?")");
   tmux_.Type("echo early-$((6 * 7))");
   tmux_.Press("Enter");
   ASSERT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
@@ -98,23 +109,31 @@ TEST_F(ProgramInTerminal, AKeyTheDecoderDoesNotKnowStillEndsTheWait) {
   for (const Case& c : {Case{"keypad 5", "\x1b[E"}, Case{"F13", "\x1b[25~"},
                         Case{"Shift-F13 of xterm", "\x1b[1;2P"}}) {
     ClearScreen();
-    tmux_.Run("$t /F:NEVER.TXT /D:30; echo \"exit=$?\"");
+    tmux_.Run(R"($t /F:NEVER.TXT /D:30; echo "exit=$?")");
     WaitUntilWaiting();
     tmux_.SendBytes(c.bytes);
     ASSERT_TRUE(tmux_.WaitForText("exit=1", 5s)) << c.name << "\n" << tmux_.Screen();
-    tmux_.Run("echo \"after=[$(dd bs=1 count=0 2>/dev/null)]\"");
+    tmux_.Run(R"(echo "after=[$(dd bs=1 count=0 2>/dev/null)]")");
     ASSERT_TRUE(tmux_.WaitForText("after=[]")) << c.name << "\n" << tmux_.Screen();
     EXPECT_EQ(tmux_.Screen().find("25~"), std::string::npos) << c.name;
   }
 }
 
 TEST_F(ProgramInTerminal, AResizePaintsTheWholeWindowAgainAtOnce) {
-  tmux_.Run("$t /F:NEVER.TXT /D:30 /M:2; echo \"exit=$?\"");
-  WaitUntilWaiting();
-  std::this_thread::sleep_for(300ms);
+  tmux_.Run(R"($t /F:NEVER.TXT /D:30 /M:2; echo "exit=$?")");
+  WaitUntilPaused();
   const std::vector<std::string> before = tmux_.Rows();
+  // The rows as the terminal clips them; tmux itself would wrap them anew.
+  const auto clipped = [&](const std::vector<std::string>& rows) {
+    for (int row : {7, 11, 17}) {
+      if (Trimmed(Columns(rows[row - 1], 1, 60)) != Trimmed(Columns(before[row - 1], 1, 60))) {
+        return false;
+      }
+    }
+    return true;
+  };
   tmux_.Resize(60, 25);
-  std::this_thread::sleep_for(700ms);
+  EXPECT_TRUE(tmux_.WaitForRows(clipped)) << tmux_.Screen();
   const std::vector<std::string> narrow = tmux_.Rows();
   // Clipped at the new last column, never wrapped onto the next row.
   for (int row : {7, 11, 17}) {
@@ -123,7 +142,9 @@ TEST_F(ProgramInTerminal, AResizePaintsTheWholeWindowAgainAtOnce) {
         << tmux_.Screen();
   }
   tmux_.Resize(80, 25);
-  std::this_thread::sleep_for(700ms);
+  EXPECT_TRUE(tmux_.WaitForRows([&](const std::vector<std::string>& rows) {
+    return std::equal(rows.begin() + 6, rows.begin() + 17, before.begin() + 6);
+  })) << tmux_.Screen();
   const std::vector<std::string> after = tmux_.Rows();
   for (int row = 7; row <= 17; ++row) {
     EXPECT_EQ(after[row - 1], before[row - 1]) << "row " << row << "\n" << tmux_.Screen();
@@ -134,8 +155,6 @@ TEST_F(ProgramInTerminal, AResizePaintsTheWholeWindowAgainAtOnce) {
 }
 
 TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgain) {
-  const std::string modeCheck =
-      "case \"$(stty -a)\" in *-icanon*) echo \"mode=raw\";; *) echo \"mode=cooked\";; esac";
   for (const int stop : {SIGTSTP, SIGSTOP}) {
     SCOPED_TRACE(stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP");
     fs::remove(fs::path(dir_) / "pid");
@@ -146,27 +165,27 @@ TEST_F(SignalledProgram, StoppedAndContinuedItGivesTheTerminalBackAndTakesItAgai
     ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
     if (stop == SIGTSTP) {
       // Given back before it stopped: the shell has its cooked terminal.
-      tmux_.Run("clear; " + modeCheck);
+      tmux_.Run("clear; " + std::string(kLineMode));
       EXPECT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
-      tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+      tmux_.Run("clear; " + std::string(kForeground));
     } else {
       // SIGSTOP cannot be caught: the terminal stays raw, where only a line
       // feed ends the shell's line. The stopped window is cleared first, so
       // that only the continued program's is awaited below.
-      tmux_.Type("clear; echo stopped-\"\"cleared");
+      tmux_.Type(R"(clear; echo stopped-""cleared)");
       tmux_.Press("C-j");
       ASSERT_TRUE(tmux_.WaitForText("stopped-cleared")) << tmux_.Screen();
-      tmux_.Type("clear; fg; echo \"fg-exit=$?\"");
+      tmux_.Type("clear; " + std::string(kForeground));
       tmux_.Press("C-j");
     }
     // Continued, it paints its whole window again over what the shell wrote.
     ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
     EXPECT_TRUE(tmux_.WaitForText("Tolvar 1.0")) << tmux_.Screen();
     // Raw again: Ctrl-C is a key that ends the wait, not a signal (130).
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
     tmux_.Press("C-c");
     ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
-    tmux_.Run("clear; " + modeCheck);
+    tmux_.Run("clear; " + std::string(kLineMode));
     EXPECT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
   }
 }
@@ -179,10 +198,11 @@ TEST_F(SignalledProgram, ContinuedOnAScrolledScreenItShowsOneWindowBelowTheShell
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
   ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
-  tmux_.Run("seq 1 40 | sed 's/^/line-/'; fg; echo \"fg-exit=$?\"");
+  tmux_.Run("seq 1 40 | sed 's/^/line-/'; " + std::string(kForeground));
   ASSERT_TRUE(tmux_.WaitForText("line-40")) << tmux_.Screen();
   ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
-  std::this_thread::sleep_for(700ms);
+  // The window painted in full: the program is back in its pause.
+  ASSERT_TRUE(WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
   std::vector<std::string> rows = tmux_.Rows();
   int titles = 0;
   for (const std::string& row : rows) titles += row.find("Tolvar 1.0") != std::string::npos;
@@ -202,7 +222,7 @@ TEST_F(SignalledProgram, ContinuedOnAScrolledScreenItShowsOneWindowBelowTheShell
 TEST_F(SignalledProgram, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
   for (const char* shell : {"sh", "bash --norc --noprofile"}) {
     SCOPED_TRACE(shell);
-    tmux_.Run(std::string("clear; t=\"$t\" exec ") + shell);
+    tmux_.Run(std::string(R"(clear; t="$t" exec )") + shell);
     tmux_.Run("PS1='$ '; rm -f pid");
     ContinueInTheBackgroundThenBringBack();
   }
@@ -215,18 +235,17 @@ void SignalledProgram::ContinueInTheBackgroundThenBringBack() {
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
   ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
   tmux_.Run("clear; bg");
-  std::this_thread::sleep_for(1500ms);
+  LetTimePass(1500ms);
   // Running on in the background: it neither stops for the terminal nor
   // paints on it, and the shell's line stays cooked.
-  tmux_.Run(
-      "clear; jobs; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
-  ASSERT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+  tmux_.Run("clear; jobs; " + std::string(kLineMode));
+  ASSERT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
   EXPECT_NE(tmux_.Screen().find("Running"), std::string::npos) << tmux_.Screen();
   EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
   // Brought back to the foreground, it takes the terminal again.
-  tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+  tmux_.Run("clear; " + std::string(kForeground));
   ASSERT_TRUE(tmux_.WaitForText("Tolvar 1.0")) << tmux_.Screen();
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
   tmux_.Press("C-c");
   EXPECT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
 }
@@ -253,7 +272,7 @@ TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWind
 // A terminal of 19 rows: the window's shadow on its second-to-last row.
 class SignalledOnAShortTerminal : public SignalledProgram {
  protected:
-  SignalledOnAShortTerminal() : SignalledProgram(TmuxSession::Options{.rows = 19}) {}
+  SignalledOnAShortTerminal() : SignalledProgram(TmuxSession::Options{.columns = 80, .rows = 19, .environment = {}}) {}
 };
 
 TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls) {
@@ -273,12 +292,12 @@ TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls
 // A terminal of 120 rows: its cursor reports have three-digit rows.
 class ProgramOnATallTerminal : public SignalledProgram {
  protected:
-  ProgramOnATallTerminal() : SignalledProgram(TmuxSession::Options{.rows = 120}) {}
+  ProgramOnATallTerminal() : SignalledProgram(TmuxSession::Options{.columns = 80, .rows = 120, .environment = {}}) {}
 };
 
 TEST_F(ProgramOnATallTerminal, TheWindowIsNearAPromptBeyondRow99AndGoesBelowTheShellAfterAStop) {
   // The prompt on row 110: the screen is rows 86 to 110, its row 7 is row 92.
-  tmux_.Run("clear; printf '\\033[110;1H'; " + WithPidFile("pid", "/F:NEVER.TXT /D:30"));
+  tmux_.Run(R"(clear; printf '\033[110;1H'; )" + WithPidFile("pid", "/F:NEVER.TXT /D:30"));
   const int pid = AwaitPid("pid");
   ASSERT_GT(pid, 0);
   EXPECT_EQ(RowOf(tmux_.Rows(), "Tolvar 1.0"), 92) << tmux_.Screen();
@@ -287,9 +306,11 @@ TEST_F(ProgramOnATallTerminal, TheWindowIsNearAPromptBeyondRow99AndGoesBelowTheS
   // view scrolls until they end on its last row.
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
   ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
-  tmux_.Run("echo shell-wrote; fg; echo \"fg-exit=$?\"");
+  tmux_.Run("echo shell-wrote; " + std::string(kForeground));
   ASSERT_TRUE(tmux_.WaitForText("shell-wrote")) << tmux_.Screen();
-  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
+  // The window painted in full: the program is back in its pause.
+  ASSERT_TRUE(WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
   const std::vector<std::string> rows = tmux_.Rows();
   int title = 0;  // the lowest: the stopped window's stays above, as the terminal keeps it
   for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
@@ -303,23 +324,36 @@ TEST_F(ProgramOnATallTerminal, TheWindowIsNearAPromptBeyondRow99AndGoesBelowTheS
   EXPECT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
 }
 
+// In the background the program neither stops for the terminal nor paints
+// on it, and runs its command when the file comes. nohup gives it besides
+// a standard input it cannot read: that is no end of input, the wait goes on.
 TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsItsCommand) {
-  tmux_.Run("$t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo started");
-  ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
-  std::this_thread::sleep_for(1500ms);
-  tmux_.Run("jobs; echo alive");
-  ASSERT_TRUE(tmux_.WaitForText("alive")) << tmux_.Screen();
-  std::string screen = tmux_.Screen();
-  EXPECT_NE(screen.find("Running"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Stopped"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Tolvar 1.0"), std::string::npos) << screen;
-  Touch("late.txt");
-  tmux_.Run("wait $!; echo \"bg-exit=$?\"");
-  ASSERT_TRUE(tmux_.WaitForText("bg-exit=3")) << tmux_.Screen();
-  EXPECT_EQ(Read("log.txt"), "ran-once\n");
-  // The shell's terminal settings were never touched.
-  tmux_.Run("case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
-  EXPECT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+  struct Case {
+    const char* start;
+    std::chrono::milliseconds aWhile;  // a few of its tests
+  };
+  for (const Case& c : {Case{"", 1500ms}, Case{"nohup ", 2500ms}}) {
+    SCOPED_TRACE(c.start);
+    ClearScreen();
+    fs::remove(fs::path(dir_) / "late.txt");
+    fs::remove(fs::path(dir_) / "log.txt");
+    tmux_.Run(c.start + std::string(R"($t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo start""ed)"));
+    ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
+    LetTimePass(c.aWhile);
+    tmux_.Run(R"(jobs; echo ali""ve)");
+    ASSERT_TRUE(tmux_.WaitForText("alive")) << tmux_.Screen();
+    const std::string screen = tmux_.Screen();
+    EXPECT_NE(screen.find("Running"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Stopped"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Tolvar 1.0"), std::string::npos) << screen;
+    Touch("late.txt");
+    tmux_.Run(R"(wait $!; echo "bg-exit=$?")");
+    ASSERT_TRUE(tmux_.WaitForText("bg-exit=3")) << tmux_.Screen();
+    EXPECT_EQ(Read("log.txt"), "ran-once\n");
+    // The shell's terminal settings were never touched.
+    tmux_.Run(std::string(kLineMode));
+    EXPECT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
+  }
 }
 
 // dash continues the job at fg with SIGCONT; bash, for a job that runs,
@@ -327,20 +361,19 @@ TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsI
 TEST_F(ProgramInTerminal, StartedInTheBackgroundItTakesTheTerminalAtFg) {
   for (const char* shell : {"sh", "bash --norc --noprofile"}) {
     SCOPED_TRACE(shell);
-    tmux_.Run(std::string("clear; t=\"$t\" exec ") + shell);
-    tmux_.Run("PS1='$ '; clear; $t /F:NEVER.TXT /D:60 & echo started");
+    tmux_.Run(std::string(R"(clear; t="$t" exec )") + shell);
+    tmux_.Run(R"(PS1='$ '; clear; $t /F:NEVER.TXT /D:60 & echo start""ed)");
     ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
-    std::this_thread::sleep_for(1500ms);
+    LetTimePass(1500ms);
     EXPECT_EQ(tmux_.Screen().find("Tolvar 1.0"), std::string::npos) << tmux_.Screen();
-    tmux_.Run("clear; fg; echo \"fg-exit=$?\"");
+    tmux_.Run("clear; " + std::string(kForeground));
     // In the foreground now: the window shows and Ctrl-C is a key, not a signal.
     ASSERT_TRUE(tmux_.WaitForText("seconds for file -", 5s)) << tmux_.Screen();
-    std::this_thread::sleep_for(300ms);
+    WaitUntilPaused();
     tmux_.Press("C-c");
     ASSERT_TRUE(tmux_.WaitForText("fg-exit=1", 5s)) << tmux_.Screen();
-    tmux_.Run(
-        "clear; case \"$(stty -a)\" in *-icanon*) echo raw;; *) echo \"cooked-still\";; esac");
-    EXPECT_TRUE(tmux_.WaitForText("cooked-still")) << tmux_.Screen();
+    tmux_.Run("clear; " + std::string(kLineMode));
+    EXPECT_TRUE(tmux_.WaitForText("mode=cooked")) << tmux_.Screen();
   }
 }
 
@@ -350,7 +383,7 @@ TEST_F(ProgramInTerminal, ACommandOfAnyLengthRunsAndOneThatCannotBeDeliveredIsTo
   const std::string padding(6000, 'x');
   const auto script = [&](const char* name, const char* delivery, const char* command) {
     std::ofstream(fs::path(dir_) / name)
-        << "TOLVAR_DELIVERY=" << delivery << " \"$t\" /F:HERE.TXT '/R:" << command << " #"
+        << "TOLVAR_DELIVERY=" << delivery << R"( "$t" /F:HERE.TXT '/R:)" << command << " #"
         << padding << "' 2>err.txt\n";
   };
   // Run: no limit but the program's string space.
@@ -364,7 +397,7 @@ TEST_F(ProgramInTerminal, ACommandOfAnyLengthRunsAndOneThatCannotBeDeliveredIsTo
   const std::string told = Read("err.txt");
   EXPECT_NE(told.find("tolvar: command not delivered"), std::string::npos) << told;
   EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
-  std::this_thread::sleep_for(300ms);
+  LetTimePass(300ms);
   EXPECT_EQ(Read("log.txt"), "long-ran\n");
 }
 

@@ -1,0 +1,25 @@
+// What /proc tells of a process the tests started: whether it sleeps in
+// poll or select (a waiting program between its tests), and which process
+// group holds a terminal's foreground.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace tolvar::testing {
+
+using namespace std::chrono_literals;
+
+// True when `pid` sleeps in poll or select. Where the kernel hides the wait
+// channel and the system call, true when it sleeps at all.
+bool SleepsInPoll(pid_t pid);
+
+// Polls until `pid` sleeps in poll or select; false when it does not within `limit`.
+bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit = 10s);
+
+// The foreground process group of the terminal that `sessionMember`
+// belongs to; 0 when /proc cannot tell.
+pid_t ForegroundGroup(pid_t sessionMember);
+
+}  // namespace tolvar::testing

@@ -1,0 +1,35 @@
+// A fresh directory of a test's own, removed with all it holds when the test
+// ends. Made at once; Path() is empty when it could not be made, which a
+// test's SetUp asserts against.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tolvar::testing {
+
+class TemporaryDirectory {
+ public:
+  // /tmp/PREFIX-XXXXXX, or another parent (a tmpfs, say).
+  explicit TemporaryDirectory(std::string_view prefix, std::string_view parent = "/tmp") {
+    std::string pattern = std::string(parent) + "/" + std::string(prefix) + "-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryDirectory() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tolvar::testing
