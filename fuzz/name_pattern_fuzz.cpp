@@ -133,7 +133,8 @@ bool GlobOrEmptyExtension(const Characters& pattern, const Characters& name) {
 bool ReferenceMatches(std::string_view patternText, std::string_view nameText) {
   const FoldedPair folded = Fold(patternText, nameText);
   if (EndsWith(folded.first, U".")) {
-    return HasNoDot(folded.second) && GlobOrEmptyExtension(WithoutLast(folded.first, 1), folded.second);
+    return HasNoDot(folded.second) &&
+           GlobOrEmptyExtension(WithoutLast(folded.first, 1), folded.second);
   }
   return GlobOrEmptyExtension(folded.first, folded.second);
 }
