@@ -9,7 +9,10 @@ if(NOT EXISTS ${TOLVAR_GOOGLETEST_SOURCE}/CMakeLists.txt)
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# Not our code: its warnings under mingw-w64 are not ours to fix.
+set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
 add_subdirectory(${TOLVAR_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${TOLVAR_WERROR})
 
 # Everything but the POSIX host's tests and test main, the tests that walk
 # real POSIX trees and the end-to-end tests, which drive the POSIX program.

@@ -1,5 +1,7 @@
 #include "platform/screen_image.h"
 
+#include <cstddef>
+
 namespace tolvar {
 
 void ScreenImage::Write(std::uint16_t offset, std::uint8_t value) {
@@ -14,11 +16,11 @@ void ScreenImage::Write(std::uint16_t offset, std::uint8_t value) {
 }
 
 std::uint8_t ScreenImage::CharAt(int row, int column) const {
-  return segment_[CellIndex(row, column) * 2];
+  return segment_[2 * static_cast<std::size_t>(CellIndex(row, column))];
 }
 
 std::uint8_t ScreenImage::AttributeAt(int row, int column) const {
-  return segment_[CellIndex(row, column) * 2 + 1];
+  return segment_[2 * static_cast<std::size_t>(CellIndex(row, column)) + 1];
 }
 
 void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
@@ -29,8 +31,8 @@ void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute
   if (topRow > bottomRow) return;
   for (int row = topRow; row < bottomRow; ++row) {
     for (int column = 1; column <= kImageColumns; ++column) {
-      const int to = CellIndex(row, column);
-      const int from = CellIndex(row + 1, column);
+      const std::size_t to = CellIndex(row, column);
+      const std::size_t from = CellIndex(row + 1, column);
       segment_[to * 2] = segment_[from * 2];
       segment_[to * 2 + 1] = segment_[from * 2 + 1];
       written_[to] = written_[from];
@@ -39,7 +41,7 @@ void ScreenImage::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute
     }
   }
   for (int column = 1; column <= kImageColumns; ++column) {
-    const int cell = CellIndex(bottomRow, column);
+    const std::size_t cell = CellIndex(bottomRow, column);
     segment_[cell * 2] = ' ';
     segment_[cell * 2 + 1] = fillAttribute;
     written_.set(cell);

@@ -21,7 +21,7 @@ constexpr Message kMessageTable[] = {
 };
 
 // The pause before the key prompt takes a key: 200 x 1000 turns of a microsecond.
-constexpr std::uint64_t kPromptDelayMicroseconds = 200 * 1000;
+constexpr std::uint64_t kPromptDelayMicroseconds = std::uint64_t{200} * 1000;
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 namespace tolvar {
 
 inline constexpr std::size_t kMaxTextLength = 32767;
-inline constexpr std::size_t kStringSpaceBytes = 60 * 1024;
+inline constexpr std::size_t kStringSpaceBytes = std::size_t{60} * 1024;
 
 // The fixed budget that every live text's bytes count against.
 class StringSpace {

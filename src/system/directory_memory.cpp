@@ -25,7 +25,7 @@ constexpr std::uint64_t kTrustPerReadingTime = 1'000;
 // one being searched are not kept: should the test reach that directory at
 // such a part after all (through a link), it reads it once more, and no
 // later test trusts that reading.
-constexpr std::size_t kMostBytesKept = 512 * 1024;
+constexpr std::size_t kMostBytesKept = std::size_t{512} * 1024;
 
 std::int64_t Nanoseconds(const FileTime& time) {
   return time.seconds * 1'000'000'000 + time.nanoseconds;

@@ -43,7 +43,8 @@ void Watch::PauseInterval() {
   // 18 ticks a second, as a 32-bit count: intervals beyond 1820 seconds,
   // which a 16-bit count cannot hold, are paused in full all the same. A key
   // ends the pause, so that the check after it sees the key at once.
-  PauseTicksUntilInput(runtime_.platform, Wrap32(kTicksPerSecond * settings_.IntervalSeconds));
+  PauseTicksUntilInput(runtime_.platform,
+                       Wrap32(static_cast<long long>(kTicksPerSecond) * settings_.IntervalSeconds));
 }
 
 bool Watch::TimedOut() {

@@ -24,7 +24,7 @@ constexpr ScreenOffset SegmentOffset(long long offset) {
 // 8-bit product, exact for screens of up to 127 columns and 256 rows; the
 // column part is added in 16 bits. Nothing is clipped.
 constexpr ScreenOffset CellOffset(Int16 row, Int16 column, int screenColumns) {
-  return SegmentOffset(LowByte(row - 1) * LowByte(2 * screenColumns) + (column - 1) * 2);
+  return SegmentOffset(LowByte(row - 1) * LowByte(2LL * screenColumns) + (column - 1) * 2);
 }
 
 class CellStore {

@@ -31,7 +31,7 @@ TitleBrackets TitleBracketsFor(Int16 style) {
 void WindowToolkit::DrawTitle(const WindowRect& window, Int16 style, Int16 frameAttribute,
                               const Text& title, Int16 titleAttribute) {
   const Int16 length = TextLength(title);
-  const bool fits = length > 0 && Wrap16(length + 2) < Wrap16(2 * HalfWidth(window));
+  const bool fits = length > 0 && Wrap16(length + 2) < Wrap16(2LL * HalfWidth(window));
   if (!fits) return;
   const TitleBrackets brackets = TitleBracketsFor(style);
   PlaceBytes(brackets.left, window.top, Wrap16(window.left + 2), frameAttribute);

@@ -46,7 +46,7 @@ class TmuxSession {
     int columns = 80;
     int rows = 25;
     // More NAME=value settings for the shell's environment.
-    std::vector<std::string> environment;
+    std::vector<std::string> environment{};  // {} spares designated initializers a warning
   };
 
   TmuxSession();

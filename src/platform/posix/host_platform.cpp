@@ -22,7 +22,6 @@
 namespace tolvar {
 namespace {
 
-constexpr int kTextMode = 3;
 // How long the end waits at most for the rest of a paste still arriving.
 constexpr std::uint64_t kPasteEndWaitMilliseconds = 5'000;
 constexpr KeyPress kEnterKey{13, 0};

@@ -310,14 +310,13 @@ std::size_t KeyDecoder::DecodeMouseBytes(bool settled) {
   std::size_t at = 3;
   for (int value = 0; value < 3; ++value) {
     if (at == pending_.size()) return settled ? at : kIncomplete;
-    if (!IsTwoByteUtf8Lead(pending_[at])) {
-      ++at;
-    } else if (at + 1 < pending_.size()) {
+    const bool lead = IsTwoByteUtf8Lead(pending_[at]);
+    if (lead && at + 1 < pending_.size()) {
       at += IsContinuation(pending_[at + 1]) ? 2 : 1;
-    } else if (settled) {
-      ++at;
-    } else {
+    } else if (lead && !settled) {
       return kIncomplete;
+    } else {
+      ++at;
     }
   }
   return at;

@@ -66,7 +66,8 @@ std::optional<std::string> ReadTerminfoEntry(const std::string& name) {
   std::snprintf(hexFolder, sizeof hexFolder, "%02x", static_cast<unsigned char>(name[0]));
   for (const std::string& directory : TerminfoDirectories()) {
     for (const std::string& folder : {std::string(1, name[0]), std::string(hexFolder)}) {
-      std::ifstream file(directory + "/" + folder + "/" + name, std::ios::binary);
+      std::ifstream file(std::string(directory).append("/").append(folder).append("/").append(name),
+                         std::ios::binary);
       if (!file) continue;
       std::string entry;
       entry.resize(kLargestEntry);
@@ -93,7 +94,7 @@ std::optional<bool> TerminfoHasCursorAddress(std::string_view entry) {
   std::size_t at = kHeaderBytes + static_cast<std::size_t>(namesBytes + booleans);
   at += at % 2;  // the numbers start on an even byte
   at += static_cast<std::size_t>(numbers) * (magic == kLegacyMagic ? 2 : 4);
-  at += 2 * kCursorAddressIndex;
+  at += std::size_t{2} * kCursorAddressIndex;
   if (at + 2 > entry.size()) return std::nullopt;
   return Short(entry, at) >= 0;  // -1 absent, -2 cancelled
 }

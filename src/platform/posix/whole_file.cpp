@@ -38,7 +38,7 @@ std::string FollowLinks(std::string path) {
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length <= 0) return {};
     target.resize(static_cast<std::size_t>(length));
-    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+    path = target.front() == '/' ? target : DirectoryOf(path).append("/").append(target);
   }
   errno = ELOOP;
   return {};

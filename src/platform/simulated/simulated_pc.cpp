@@ -385,7 +385,8 @@ FileTime SimulatedPc::FileClock() {
 }
 
 FileTime SimulatedPc::FileStamp() {
-  FileTime stamp = FileClock();
+  // Its own clock, not an override's: the constructor stamps the root with it.
+  FileTime stamp = SimulatedPc::FileClock();
   const std::int64_t step = std::max<std::int64_t>(fileTimeStep, 1);
   const std::int64_t total = stamp.seconds * 1'000'000'000 + stamp.nanoseconds;
   const std::int64_t truncated = total - total % step;
