@@ -2,7 +2,7 @@
 //
 // Everything the program needs of the PC it was designed for (screen buffer,
 // video services, BIOS data area, keyboard, clock, directory search, standard
-// handles, exit) is one operation here, in the host's terms. HostPlatform
+// handles, exit) is one operation here, in the host's terms. PosixPlatform
 // supplies them from a POSIX terminal; SimulatedPc from memory, for tests.
 #pragma once
 

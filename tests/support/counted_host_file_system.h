@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/posix/host_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace tolvar {
 
@@ -16,15 +16,15 @@ class CountedHostFileSystem : public FileSystem {
  public:
   PathStatus StatusOf(const std::string& path) override {
     ++lookupCalls;
-    return HostPathStatus(path, mounts_);
+    return PosixPathStatus(path, mounts_);
   }
 
-  FileTime FileClock() override { return HostFileClock(); }
+  FileTime FileClock() override { return PosixFileClock(); }
 
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
     ++listCalls;
-    return HostListDirectory(path, visit);
+    return PosixListDirectory(path, visit);
   }
 
   int lookupCalls = 0;

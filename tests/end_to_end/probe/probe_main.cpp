@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/host_platform.h"
+#include "platform/posix/posix_platform.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
 
@@ -101,7 +101,7 @@ void DrawFrame(Platform& platform, CursorPosition start) {
 
 int main(int argc, char** argv) {
   using namespace tolvar;
-  HostPlatform platform(argc, argv);
+  PosixPlatform platform(argc, argv);
   Ending ending(platform);
   ErrorStop errors(platform, ending);
   const std::string_view mode = argc > 1 ? argv[1] : "frame";

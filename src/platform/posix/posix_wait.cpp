@@ -1,12 +1,12 @@
-#include "platform/posix/host_wait.h"
+#include "platform/posix/posix_wait.h"
 
 #include <poll.h>
 
 #include <cerrno>
 #include <ctime>
 
-#include "platform/posix/host_clock.h"
-#include "platform/posix/host_signals.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_signals.h"
 
 namespace tolvar {
 

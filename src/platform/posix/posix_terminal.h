@@ -23,12 +23,12 @@
 
 namespace tolvar {
 
-class HostTerminal {
+class PosixTerminal {
  public:
-  HostTerminal();
-  ~HostTerminal();
-  HostTerminal(const HostTerminal&) = delete;
-  HostTerminal& operator=(const HostTerminal&) = delete;
+  PosixTerminal();
+  ~PosixTerminal();
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
 
   bool Present() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }

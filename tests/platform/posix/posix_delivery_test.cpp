@@ -1,4 +1,4 @@
-#include "platform/posix/host_delivery.h"
+#include "platform/posix/posix_delivery.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 TEST(KeyDelivery, NoTerminalTypesNothing) { EXPECT_NE(TypeIntoTerminal(-1, "x\r"), 0); }
 
 // What DeliverKeys told on standard error, through a pipe.
-std::string DeliverAndTell(DeliveryMode mode, std::string_view text, HostDelivery& delivery) {
+std::string DeliverAndTell(DeliveryMode mode, std::string_view text, PosixDelivery& delivery) {
   int ends[2];
   EXPECT_EQ(pipe(ends), 0);
   delivery = DeliverToTerminal(mode, CellsOf(text), false, -1, false, ends[1]);
@@ -52,7 +52,7 @@ TEST(KeyDelivery, RunningTakesAnyCommandAsGiven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HostDelivery delivery;
+    PosixDelivery delivery;
     EXPECT_EQ(DeliverAndTell(DeliveryMode::kRun, c.command, delivery), "");
     EXPECT_EQ(access(mark.c_str(), F_OK), 0);
     unlink(mark.c_str());
@@ -72,7 +72,7 @@ TEST(KeyDelivery, ACommandThatCannotBeDeliveredIsToldInOneLine) {
       {"too long to type", DeliveryMode::kType, std::string(5000, 'x') + "\r", "do not fit"},
   };
   for (const Case& c : cases) {
-    HostDelivery delivery;
+    PosixDelivery delivery;
     const std::string told = DeliverAndTell(c.mode, c.text, delivery);
     EXPECT_FALSE(delivery.typed) << c.name;
     EXPECT_NE(told.find(c.reason), std::string::npos) << c.name << ": " << told;
@@ -84,7 +84,7 @@ TEST(KeyDelivery, AutoRunsWhatItCannotTypeAndTellsNothing) {
   char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string mark = std::string(pattern) + "/ran";
-  HostDelivery delivery;
+  PosixDelivery delivery;
   EXPECT_EQ(DeliverAndTell(DeliveryMode::kAuto, "touch " + mark + "\r", delivery), "");
   EXPECT_EQ(access(mark.c_str(), F_OK), 0);
   unlink(mark.c_str());

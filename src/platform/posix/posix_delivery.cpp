@@ -1,4 +1,4 @@
-#include "platform/posix/host_delivery.h"
+#include "platform/posix/posix_delivery.h"
 
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/posix/host_signals.h"
+#include "platform/posix/posix_signals.h"
 
 extern char** environ;
 
@@ -192,7 +192,7 @@ ShellRun RunThroughShell(const std::string& command) {
   return run;
 }
 
-HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
+PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
                                bool cellsAreCodePage437, int terminalFd,
                                bool inputIsThatTerminal, int errorFd,
                                const std::function<void()>& beforeRunning) {

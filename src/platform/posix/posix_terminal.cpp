@@ -1,4 +1,4 @@
-#include "platform/posix/host_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/posix/host_clock.h"
-#include "platform/posix/host_signals.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_signals.h"
 #include "platform/posix/terminal_cursor_report.h"
 #include "platform/posix/terminal_environment.h"
 
@@ -52,7 +52,7 @@ bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
 }  // namespace
 
-HostTerminal::HostTerminal() {
+PosixTerminal::PosixTerminal() {
   // Handlers first: from the moment raw mode is on, a signal must find them.
   InstallSignalHandlers();
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -72,12 +72,12 @@ HostTerminal::HostTerminal() {
   TakeRawMode();
 }
 
-HostTerminal::~HostTerminal() {
+PosixTerminal::~PosixTerminal() {
   GiveBack();
   if (fd_ >= 0) close(fd_);
 }
 
-void HostTerminal::TakeRawMode() {
+void PosixTerminal::TakeRawMode() {
   ArmTerminalRescue(fd_, saved_, canPaint_);
   const termios raw = RawSettings(saved_, signalKeys_);
   tcsetattr(fd_, TCSANOW, &raw);
@@ -85,12 +85,12 @@ void HostTerminal::TakeRawMode() {
   Write(signalKeys_ ? kBracketedPasteOff : kBracketedPasteOn);
 }
 
-void HostTerminal::KeepSignalKeys() {
+void PosixTerminal::KeepSignalKeys() {
   signalKeys_ = true;
   if (InUse()) TakeRawMode();
 }
 
-HostTerminal::Size HostTerminal::CurrentSize() const {
+PosixTerminal::Size PosixTerminal::CurrentSize() const {
   Size size;
   winsize window{};
   if (fd_ >= 0 && ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
@@ -100,7 +100,7 @@ HostTerminal::Size HostTerminal::CurrentSize() const {
   return size;
 }
 
-bool HostTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
+bool PosixTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
   const int wait = MillisecondsUntil(deadline);
   if (wait == 0) return false;
   // One byte at a time: what the answer leaves in the queue stays there.
@@ -112,7 +112,7 @@ bool HostTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
   return true;
 }
 
-std::optional<CursorPosition> HostTerminal::AskCursorPosition(int reportsDropped) {
+std::optional<CursorPosition> PosixTerminal::AskCursorPosition(int reportsDropped) {
   if (!CanPaint()) return std::nullopt;
   // A terminal answers in the order it was asked.
   int earlier = std::max(0, AnswersDue(reportsDropped));
@@ -140,7 +140,7 @@ std::optional<CursorPosition> HostTerminal::AskCursorPosition(int reportsDropped
   return position;
 }
 
-void HostTerminal::AwaitLateCursorReport(int reportsDropped) {
+void PosixTerminal::AwaitLateCursorReport(int reportsDropped) {
   int due = AnswersDue(reportsDropped);
   if (due <= 0 || !InUse()) return;
   // The answers may already wait among the bytes kept.
@@ -157,7 +157,7 @@ void HostTerminal::AwaitLateCursorReport(int reportsDropped) {
   kept_ = std::move(arrived);
 }
 
-void HostTerminal::Write(std::string_view bytes) {
+void PosixTerminal::Write(std::string_view bytes) {
   if (!CanPaint()) return;
   while (!bytes.empty()) {
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
@@ -167,7 +167,7 @@ void HostTerminal::Write(std::string_view bytes) {
   }
 }
 
-std::optional<char> HostTerminal::ReadByte(int timeoutMilliseconds) {
+std::optional<char> PosixTerminal::ReadByte(int timeoutMilliseconds) {
   if (!kept_.empty()) {
     const char byte = kept_.front();
     kept_.erase(0, 1);
@@ -187,12 +187,12 @@ std::optional<char> HostTerminal::ReadByte(int timeoutMilliseconds) {
   }
 }
 
-void HostTerminal::DiscardInput() {
+void PosixTerminal::DiscardInput() {
   kept_.clear();
   if (InUse()) tcflush(fd_, TCIFLUSH);
 }
 
-bool HostTerminal::TakeBackAfterContinue() {
+bool PosixTerminal::TakeBackAfterContinue() {
   if (fd_ < 0 || givenBack_) return false;
   suspended_ = !InForeground(fd_);
   if (suspended_) return false;
@@ -204,7 +204,7 @@ bool HostTerminal::TakeBackAfterContinue() {
   return true;
 }
 
-void HostTerminal::GiveBack() {
+void PosixTerminal::GiveBack() {
   if (fd_ < 0 || givenBack_) return;
   if (!suspended_) {
     Write(kTerminalResetSequence);
@@ -214,7 +214,7 @@ void HostTerminal::GiveBack() {
   DisarmTerminalRescue();
 }
 
-std::string HostTerminal::TakeUnusedInput(std::string_view unused) {
+std::string PosixTerminal::TakeUnusedInput(std::string_view unused) {
   std::string bytes(unused);
   bytes += kept_;
   kept_.clear();
@@ -232,7 +232,7 @@ std::string HostTerminal::TakeUnusedInput(std::string_view unused) {
   return bytes;
 }
 
-void HostTerminal::ReturnInput(std::string_view bytes) {
+void PosixTerminal::ReturnInput(std::string_view bytes) {
   if (fd_ < 0 || suspended_) return;
   for (const char& byte : bytes) {
     if (ioctl(fd_, TIOCSTI, &byte) != 0) return;

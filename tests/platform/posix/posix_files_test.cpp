@@ -1,6 +1,6 @@
 // Which directories the host says may be remembered: only those on a file
 // system known to stamp a directory's times at every change of its entries.
-#include "platform/posix/host_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ bool OfType(const char* path, long type) {
   return statfs(path, &info) == 0 && info.f_type == type;
 }
 
-TEST(HostDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot) {
+TEST(PosixDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot) {
   if (!OfType("/dev/shm", kTmpfsType)) GTEST_SKIP() << "/dev/shm is not a tmpfs here";
   char pattern[] = "/dev/shm/tolvar-trust-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -32,20 +32,20 @@ TEST(HostDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot) 
   close(fd);
   MountTrust mounts;
   for (int look = 0; look < 2; ++look) {  // asked, then known by the mount
-    EXPECT_TRUE(HostPathStatus(base, mounts).timesShowEntryChanges) << look;
+    EXPECT_TRUE(PosixPathStatus(base, mounts).timesShowEntryChanges) << look;
   }
-  EXPECT_FALSE(HostPathStatus(base + "/file", mounts).timesShowEntryChanges);
-  EXPECT_FALSE(HostPathStatus(base + "/missing", mounts).timesShowEntryChanges);
+  EXPECT_FALSE(PosixPathStatus(base + "/file", mounts).timesShowEntryChanges);
+  EXPECT_FALSE(PosixPathStatus(base + "/missing", mounts).timesShowEntryChanges);
   std::filesystem::remove_all(base);
 }
 
 // procfs is local but lists what the kernel holds, with no times that
 // follow it: a type not on the list, as overlay, FUSE or NFS are.
-TEST(HostDirectoryTrust, ADirectoryOnATypeNotListedIsNeverTrusted) {
+TEST(PosixDirectoryTrust, ADirectoryOnATypeNotListedIsNeverTrusted) {
   if (!OfType("/proc", kProcType)) GTEST_SKIP() << "/proc is not procfs here";
   MountTrust mounts;
   for (int look = 0; look < 2; ++look) {
-    const PathStatus status = HostPathStatus("/proc", mounts);
+    const PathStatus status = PosixPathStatus("/proc", mounts);
     EXPECT_EQ(status.kind, EntryKind::kDirectory);
     EXPECT_FALSE(status.timesShowEntryChanges) << look;
   }

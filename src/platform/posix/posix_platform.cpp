@@ -1,4 +1,4 @@
-#include "platform/posix/host_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/posix/host_clock.h"
-#include "platform/posix/host_delivery.h"
-#include "platform/posix/host_files.h"
-#include "platform/posix/host_signals.h"
-#include "platform/posix/host_wait.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_delivery.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/posix_signals.h"
+#include "platform/posix/posix_wait.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/screen_dump.h"
@@ -52,18 +52,18 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-HostPlatform::HostPlatform(int argc, char** argv)
+PosixPlatform::PosixPlatform(int argc, char** argv)
     : RealPc(JoinArguments(argc, argv), isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1) {
   if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
   if (!inputIsConsole_) terminal_.KeepSignalKeys();
   StartScreen();
 }
 
-void HostPlatform::StartScreen() {
+void PosixPlatform::StartScreen() {
   if (!terminal_.CanPaint()) return;
   const CursorPosition start =
       terminal_.AskCursorPosition(decoder_.CursorReports()).value_or(CursorPosition{});
-  const HostTerminal::Size size = terminal_.CurrentSize();
+  const PosixTerminal::Size size = terminal_.CurrentSize();
   const int cursorRow = std::min(start.row, size.rows);
   const int topRow = ScreenTopRow(cursorRow);
   cursor_ = {cursorRow - topRow + 1, std::min(start.column, kImageColumns)};
@@ -72,8 +72,8 @@ void HostPlatform::StartScreen() {
   painter_->ProgramMovedCursor();
 }
 
-void HostPlatform::PlaceScreenAfterContinue() {
-  const HostTerminal::Size size = terminal_.CurrentSize();
+void PosixPlatform::PlaceScreenAfterContinue() {
+  const PosixTerminal::Size size = terminal_.CurrentSize();
   // Unanswered, the shell's prompt is taken to be on the last row: the
   // window then shows below whatever the shell wrote.
   const int cursorRow = terminal_.AskCursorPosition(decoder_.CursorReports())
@@ -88,7 +88,7 @@ void HostPlatform::PlaceScreenAfterContinue() {
   lowestWritten_ = -1;  // the row a signal leaves the cursor on moved with the screen
 }
 
-void HostPlatform::HandleTerminalEvents() {
+void PosixPlatform::HandleTerminalEvents() {
   const TerminalEvents events = TakeTerminalEvents();
   const bool continued = events.continued || terminal_.AwaitingForeground();
   if (continued && !terminal_.TakeBackAfterContinue()) return;
@@ -111,10 +111,10 @@ void HostPlatform::HandleTerminalEvents() {
   painter_->ProgramMovedCursor();
 }
 
-void HostPlatform::Paint() {
+void PosixPlatform::Paint() {
   HandleTerminalEvents();
   if (!painter_ || !terminal_.InUse()) return;
-  const HostTerminal::Size size = terminal_.CurrentSize();
+  const PosixTerminal::Size size = terminal_.CurrentSize();
   painter_->SetTerminalSize(size.rows, size.columns);
   std::string bytes;
   painter_->Paint(image_, cursor_, bytes);
@@ -129,12 +129,12 @@ void HostPlatform::Paint() {
 
 // --- Screen and video ------------------------------------------------------------
 
-void HostPlatform::SetHardwareCursor(CursorPosition position) {
+void PosixPlatform::SetHardwareCursor(CursorPosition position) {
   RealPc::SetHardwareCursor(position);
   if (painter_) painter_->ProgramMovedCursor();
 }
 
-void HostPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
+void PosixPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   image_.ScrollUp(topRow, bottomRow, fillAttribute);
   if (!painter_ || !terminal_.InUse()) return;
   std::string bytes;
@@ -144,9 +144,9 @@ void HostPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribut
 
 // --- Clock ------------------------------------------------------------------------
 
-std::uint64_t HostPlatform::ClockNanoseconds() { return MonotonicNanoseconds(); }
+std::uint64_t PosixPlatform::ClockNanoseconds() { return MonotonicNanoseconds(); }
 
-std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput) {
+std::uint64_t PosixPlatform::SleepUntilTick(std::uint64_t target, bool untilInput) {
   for (;;) {
     const std::uint64_t tick = TickAtNanoseconds(MonotonicNanoseconds());
     if (tick >= target || (untilInput && InputWaiting())) return tick;
@@ -162,22 +162,22 @@ std::uint64_t HostPlatform::SleepUntilTick(std::uint64_t target, bool untilInput
   }
 }
 
-std::uint8_t HostPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
+std::uint8_t PosixPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   Paint();
   return static_cast<std::uint8_t>(SleepUntilTick(PauseEnd(seen, changes), false));
 }
 
-std::uint8_t HostPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
+std::uint8_t PosixPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
   Paint();
   return static_cast<std::uint8_t>(SleepUntilTick(PauseEnd(seen, changes), true));
 }
 
-void HostPlatform::SleepMicroseconds(std::uint64_t duration) {
+void PosixPlatform::SleepMicroseconds(std::uint64_t duration) {
   Paint();
   SleepUntilNanoseconds(MonotonicNanoseconds() + duration * 1000);
 }
 
-WallTime HostPlatform::LocalTime() { return LocalWallTime(); }
+WallTime PosixPlatform::LocalTime() { return LocalWallTime(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
@@ -191,7 +191,7 @@ int MillisecondsFrom(std::uint64_t now, std::uint64_t deadline) {
 
 }  // namespace
 
-bool HostPlatform::DecodeUntilKey() {
+bool PosixPlatform::DecodeUntilKey() {
   while (!decoder_.HasKey()) {
     if (!terminal_.InUse()) return false;
     const std::uint64_t now = NowMilliseconds();
@@ -212,7 +212,7 @@ bool HostPlatform::DecodeUntilKey() {
   return true;
 }
 
-void HostPlatform::TakeRestOfPaste() {
+void PosixPlatform::TakeRestOfPaste() {
   const std::uint64_t limit = NowMilliseconds() + kPasteEndWaitMilliseconds;
   for (;;) {
     const std::uint64_t now = NowMilliseconds();
@@ -225,7 +225,7 @@ void HostPlatform::TakeRestOfPaste() {
   }
 }
 
-bool HostPlatform::InputWaiting() {
+bool PosixPlatform::InputWaiting() {
   if (!inputIsConsole_) {
     if (inputUnreadable_) return false;
     pollfd entry{STDIN_FILENO, POLLIN, 0};
@@ -234,18 +234,18 @@ bool HostPlatform::InputWaiting() {
   return DecodeUntilKey();
 }
 
-std::optional<KeyPress> HostPlatform::ReadKeyboard() {
+std::optional<KeyPress> PosixPlatform::ReadKeyboard() {
   Paint();
   if (!DecodeUntilKey()) return std::nullopt;
   return decoder_.Next();
 }
 
-void HostPlatform::DiscardKeyboard() {
+void PosixPlatform::DiscardKeyboard() {
   terminal_.DiscardInput();
   decoder_.Clear();
 }
 
-KeyPress HostPlatform::WaitKeyboard() {
+KeyPress PosixPlatform::WaitKeyboard() {
   Paint();
   for (;;) {
     if (DecodeUntilKey()) return *decoder_.Next();
@@ -257,29 +257,29 @@ KeyPress HostPlatform::WaitKeyboard() {
 }
 
 // Keys come only from a terminal of the program's own, in the foreground.
-bool HostPlatform::KeyCanBeAwaited() { return terminal_.InputDescriptor() >= 0; }
+bool PosixPlatform::KeyCanBeAwaited() { return terminal_.InputDescriptor() >= 0; }
 
 // Keys stored for the next reader replace those the terminal was decoding.
-void HostPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
+void PosixPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
   decoder_.Clear();
   RealPc::ReplaceTypeAhead(cells);
 }
 
 // --- Files ------------------------------------------------------------------------
 
-bool HostPlatform::ListDirectory(const std::string& path,
+bool PosixPlatform::ListDirectory(const std::string& path,
                                  const std::function<bool(std::string_view name)>& visit) {
-  return HostListDirectory(path, visit);
+  return PosixListDirectory(path, visit);
 }
 
-PathStatus HostPlatform::StatusOf(const std::string& path) {
-  return HostPathStatus(path, mounts_);
+PathStatus PosixPlatform::StatusOf(const std::string& path) {
+  return PosixPathStatus(path, mounts_);
 }
-FileTime HostPlatform::FileClock() { return HostFileClock(); }
+FileTime PosixPlatform::FileClock() { return PosixFileClock(); }
 
 // --- Host settings -------------------------------------------------------------------
 
-std::optional<std::string> HostPlatform::HostSetting(const std::string& name) {
+std::optional<std::string> PosixPlatform::HostSetting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
@@ -287,7 +287,7 @@ std::optional<std::string> HostPlatform::HostSetting(const std::string& name) {
 
 // --- Standard handles ----------------------------------------------------------------
 
-int HostPlatform::ReadInputByte() {
+int PosixPlatform::ReadInputByte() {
   Paint();
   if (inputUnreadable_) return kNoInputWaiting;
   pollfd entry{STDIN_FILENO, POLLIN, 0};
@@ -314,31 +314,31 @@ int HostPlatform::ReadInputByte() {
 }
 
 // Standard output joins the screen image only while the terminal shows it.
-bool HostPlatform::ScreenShown() { return painter_ && terminal_.InUse(); }
+bool PosixPlatform::ScreenShown() { return painter_ && terminal_.InUse(); }
 
-std::optional<std::string> HostPlatform::WriteStandardOutput(std::string_view bytes) {
+std::optional<std::string> PosixPlatform::WriteStandardOutput(std::string_view bytes) {
   const int failure = WriteAll(STDOUT_FILENO, bytes);
   if (failure == 0) return std::nullopt;
   return std::string(std::strerror(failure));
 }
 
-void HostPlatform::Bell() {
+void PosixPlatform::Bell() {
   Paint();
   terminal_.Write("\a");
 }
 
-FileNaming HostPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePage437()}; }
+FileNaming PosixPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePage437()}; }
 
 // --- Ending ----------------------------------------------------------------------------
 
 // A terminal belongs to one session and a session has one controlling
 // terminal: standard input is that terminal when its session is ours.
-bool HostPlatform::InputIsTheTerminal() const {
+bool PosixPlatform::InputIsTheTerminal() const {
   const pid_t session = tcgetsid(STDIN_FILENO);
   return terminal_.Present() && session != -1 && session == getsid(0);
 }
 
-void HostPlatform::Terminate(int code) {
+void PosixPlatform::Terminate(int code) {
   Paint();
   // Keys the program did not use are the shell's; a late answer to the
   // cursor question is nobody's.
@@ -349,7 +349,7 @@ void HostPlatform::Terminate(int code) {
   terminal_.GiveBack();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
-  const HostDelivery delivery =
+  const PosixDelivery delivery =
       DeliverToTerminal(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(),
                         ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(),
                         STDERR_FILENO, endOpenLine);
@@ -361,7 +361,7 @@ void HostPlatform::Terminate(int code) {
 
 std::unique_ptr<Platform> MakeHostPlatform(int argc, char** argv) {
   OpenClosedStandardDescriptors();
-  return std::make_unique<HostPlatform>(argc, argv);
+  return std::make_unique<PosixPlatform>(argc, argv);
 }
 
 }  // namespace tolvar

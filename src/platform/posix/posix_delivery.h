@@ -56,7 +56,7 @@ struct ShellRun {
 // is passed on to it, and the wait goes on until it ends.
 ShellRun RunThroughShell(const std::string& command);
 
-struct HostDelivery {
+struct PosixDelivery {
   bool typed = false;
   int signal = 0;  // the signal that came while the command ran; 0: none
 };
@@ -66,7 +66,7 @@ struct HostDelivery {
 // says the cells hold code page 437 characters, typed or run as UTF-8; `inputIsThatTerminal`
 // tells whether standard input reads it. What cannot be delivered is told on
 // `errorFd`; `beforeRunning` is called just before a command runs.
-HostDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
+PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
                                bool cellsAreCodePage437, int terminalFd,
                                bool inputIsThatTerminal, int errorFd,
                                const std::function<void()>& beforeRunning = {});

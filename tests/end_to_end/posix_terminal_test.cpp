@@ -34,7 +34,7 @@ std::string TemporaryPath(const char* name) {
   return ::testing::TempDir() + name + "-" + std::to_string(getpid());
 }
 
-TEST(HostTerminal, FrameIsPaintedInLineDrawingGlyphsAndItsColours) {
+TEST(PosixTerminal, FrameIsPaintedInLineDrawingGlyphsAndItsColours) {
   TmuxSession tmux;
   PrepareShell(tmux);
   ASSERT_EQ(tmux.RunForExitStatus("$p frame"), 0);
@@ -51,14 +51,14 @@ TEST(HostTerminal, FrameIsPaintedInLineDrawingGlyphsAndItsColours) {
   EXPECT_NE(before.find("46"), std::string::npos) << before;
 }
 
-TEST(HostTerminal, SettingsAreGivenBackAfterANormalEnd) {
+TEST(PosixTerminal, SettingsAreGivenBackAfterANormalEnd) {
   TmuxSession tmux;
   PrepareShell(tmux);
   tmux.Run("checked $p frame");
   EXPECT_TRUE(tmux.WaitForText("tty=same exit=0")) << tmux.Screen();
 }
 
-TEST(HostTerminal, ErrorStopPromptsTakesAKeyAndGivesTheSettingsBack) {
+TEST(PosixTerminal, ErrorStopPromptsTakesAKeyAndGivesTheSettingsBack) {
   TmuxSession tmux;
   PrepareShell(tmux);
   tmux.Run("checked $p error");
@@ -69,7 +69,7 @@ TEST(HostTerminal, ErrorStopPromptsTakesAKeyAndGivesTheSettingsBack) {
   EXPECT_TRUE(tmux.PressUntilText("Space", "tty=same exit=255")) << tmux.Screen();
 }
 
-TEST(HostTerminal, SigtermGivesTheSettingsBackAndEndsWith143) {
+TEST(PosixTerminal, SigtermGivesTheSettingsBackAndEndsWith143) {
   TmuxSession tmux;
   const std::string pidFile = TemporaryPath("probe-pid");
   std::remove(pidFile.c_str());
@@ -87,7 +87,7 @@ TEST(HostTerminal, SigtermGivesTheSettingsBackAndEndsWith143) {
   std::remove(pidFile.c_str());
 }
 
-TEST(HostTerminal, ScreenOfATallTerminalEndsAtThePromptRow) {
+TEST(PosixTerminal, ScreenOfATallTerminalEndsAtThePromptRow) {
   TmuxSession tmux({.columns = 80, .rows = 40, .environment = {}});
   PrepareShell(tmux);
   // Brings the prompt to the last row, so the screen is rows 16 to 40.
@@ -99,7 +99,7 @@ TEST(HostTerminal, ScreenOfATallTerminalEndsAtThePromptRow) {
   EXPECT_NE(rows[21].find("cursor=25,1"), std::string::npos) << tmux.Screen();
 }
 
-TEST(HostTerminal, SmallTerminalShowsWhatFitsWithoutWrapping) {
+TEST(PosixTerminal, SmallTerminalShowsWhatFitsWithoutWrapping) {
   TmuxSession tmux({.columns = 30, .rows = 8, .environment = {}});
   PrepareShell(tmux);
   tmux.Run("checked $p frame");
@@ -115,7 +115,7 @@ TEST(HostTerminal, SmallTerminalShowsWhatFitsWithoutWrapping) {
   EXPECT_EQ(Columns(rows[top + 1], 1, 30), "         ║") << tmux.Screen();
 }
 
-TEST(HostTerminal, KeysArriveAsPcKeys) {
+TEST(PosixTerminal, KeysArriveAsPcKeys) {
   TmuxSession tmux;
   PrepareShell(tmux);
   tmux.Run("$p keys");
@@ -130,7 +130,7 @@ TEST(HostTerminal, KeysArriveAsPcKeys) {
   tmux.Type("q");
 }
 
-TEST(HostTerminal, ScrollMovesTheTerminalRowsUp) {
+TEST(PosixTerminal, ScrollMovesTheTerminalRowsUp) {
   TmuxSession tmux;
   PrepareShell(tmux);
   ASSERT_EQ(tmux.RunForExitStatus("$p scroll"), 0);
@@ -139,7 +139,7 @@ TEST(HostTerminal, ScrollMovesTheTerminalRowsUp) {
   EXPECT_NE(rows[4].substr(0, 4), "MARK") << tmux.Screen();
 }
 
-TEST(HostTerminal, StoredCommandRunsOnceAfterTheEndWithTheLevel) {
+TEST(PosixTerminal, StoredCommandRunsOnceAfterTheEndWithTheLevel) {
   TmuxSession tmux({.environment = {"TOLVAR_DELIVERY=run"}});
   PrepareShell(tmux);
   ASSERT_EQ(tmux.RunForExitStatus("$p inject 'echo delivered-$((6*7))'"), 3);
@@ -149,7 +149,7 @@ TEST(HostTerminal, StoredCommandRunsOnceAfterTheEndWithTheLevel) {
   EXPECT_EQ(screen.find("delivered-42", first + 1), std::string::npos) << screen;
 }
 
-TEST(HostTerminal, StoredKeysAreTypedIntoTheTerminal) {
+TEST(PosixTerminal, StoredKeysAreTypedIntoTheTerminal) {
   TmuxSession tmux({.environment = {"TOLVAR_DELIVERY=type"}});
   PrepareShell(tmux);
   ASSERT_EQ(tmux.RunForExitStatus("$p inject 'echo typed-$((6*7))'"), 3);
@@ -160,7 +160,7 @@ TEST(HostTerminal, StoredKeysAreTypedIntoTheTerminal) {
   EXPECT_EQ(screen.find("typed-42", screen.find("typed-42") + 1), std::string::npos) << screen;
 }
 
-TEST(HostTerminal, WithoutATerminalTheImageIsKeptAndWrittenOut) {
+TEST(PosixTerminal, WithoutATerminalTheImageIsKeptAndWrittenOut) {
   const std::string dump = TemporaryPath("screen-dump");
   std::remove(dump.c_str());
   // setsid: a session of its own, so no controlling terminal at all.

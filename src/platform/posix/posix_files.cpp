@@ -1,4 +1,4 @@
-#include "platform/posix/host_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 namespace tolvar {
 namespace {
 
-const char* HostName(const std::string& path) { return path.empty() ? "." : path.c_str(); }
+const char* PosixName(const std::string& path) { return path.empty() ? "." : path.c_str(); }
 
 FileTime FromTimespec(const timespec& time) {
   return FileTime{static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
@@ -63,9 +63,9 @@ std::optional<std::uint64_t> MountOf(const struct statx& info) {
 
 }  // namespace
 
-bool HostListDirectory(const std::string& path,
+bool PosixListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit) {
-  DIR* dir = opendir(HostName(path));
+  DIR* dir = opendir(PosixName(path));
   if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -90,9 +90,9 @@ bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const
   return stamps;
 }
 
-PathStatus HostPathStatus(const std::string& path, MountTrust& mounts) {
+PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts) {
   struct statx info{};
-  if (statx(AT_FDCWD, HostName(path), 0, STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
+  if (statx(AT_FDCWD, PosixName(path), 0, STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
     return PathStatus{};
   }
   PathStatus status;
@@ -103,12 +103,12 @@ PathStatus HostPathStatus(const std::string& path, MountTrust& mounts) {
   status.modified = FromStatx(info.stx_mtime);
   status.changed = FromStatx(info.stx_ctime);
   if (status.kind == EntryKind::kDirectory) {
-    status.timesShowEntryChanges = mounts.TimesShowEntryChanges(MountOf(info), HostName(path));
+    status.timesShowEntryChanges = mounts.TimesShowEntryChanges(MountOf(info), PosixName(path));
   }
   return status;
 }
 
-FileTime HostFileClock() {
+FileTime PosixFileClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return FromTimespec(now);

@@ -1,4 +1,4 @@
-#include "platform/posix/host_signals.h"
+#include "platform/posix/posix_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

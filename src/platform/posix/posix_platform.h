@@ -6,20 +6,20 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/host_files.h"
-#include "platform/posix/host_terminal.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/posix_terminal.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/real_pc.h"
 #include "platform/posix/terminal_painter.h"
 
 namespace tolvar {
 
-class HostPlatform : public RealPc {
+class PosixPlatform : public RealPc {
  public:
-  HostPlatform(int argc, char** argv);
-  ~HostPlatform() override = default;
-  HostPlatform(const HostPlatform&) = delete;
-  HostPlatform& operator=(const HostPlatform&) = delete;
+  PosixPlatform(int argc, char** argv);
+  ~PosixPlatform() override = default;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   void SetHardwareCursor(CursorPosition position) override;
   void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
@@ -68,7 +68,7 @@ class HostPlatform : public RealPc {
   bool InputWaiting();
   bool InputIsTheTerminal() const;
 
-  HostTerminal terminal_;
+  PosixTerminal terminal_;
   std::optional<TerminalPainter> painter_;  // only with a terminal
   KeyDecoder decoder_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading

@@ -1,5 +1,5 @@
 // The host's file system as the seam offers it: the status of what a path
-// names, and the names in a directory. Shared by HostPlatform and by tests on real trees.
+// names, and the names in a directory. Shared by PosixPlatform and by tests on real trees.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace tolvar {
 
 // Every entry name but "." and "..", until visit returns false. False when
 // the directory cannot be opened.
-bool HostListDirectory(const std::string& path,
+bool PosixListDirectory(const std::string& path,
                        const std::function<bool(std::string_view name)>& visit);
 
 // What statfs said of each mount's file system, kept by the mount's
@@ -36,9 +36,9 @@ class MountTrust {
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
 // system it lies on.
-PathStatus HostPathStatus(const std::string& path, MountTrust& mounts);
+PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts);
 
 // The real-time clock, which file times are stamped from.
-FileTime HostFileClock();
+FileTime PosixFileClock();
 
 }  // namespace tolvar
