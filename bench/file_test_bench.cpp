@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/monotonic_clock.h"
 #include "platform/simulated/simulated_pc.h"
@@ -206,7 +205,7 @@ void BM_AbsentLiteralInsideUnchangedDirectory(benchmark::State& state) {
 void BM_OneStat(benchmark::State& state) {
   NameInBenchDirectory(state.range(0), "");
   const std::string path = "n" + std::to_string(state.range(0)) + "/ABSENT.TXT";
-  struct stat info{};
+  struct stat info {};
   for (auto _ : state) benchmark::DoNotOptimize(stat(path.c_str(), &info));
   state.counters["entries"] = static_cast<double>(state.range(0));
 }

@@ -17,9 +17,9 @@ constexpr std::size_t kMaxTail = 600;
 constexpr std::uint64_t kSecond = 1'000'000;
 
 bool IsKnownReport(const std::string& output) {
-  static constexpr std::string_view kMessages[] = {
-      "Illegal function call", "Overflow",      "Subscript out of range",
-      "Type mismatch",         "Out of string space", "Division by zero"};
+  static constexpr std::string_view kMessages[] = {"Illegal function call",  "Overflow",
+                                                   "Subscript out of range", "Type mismatch",
+                                                   "Out of string space",    "Division by zero"};
   for (const std::string_view message : kMessages) {
     const std::string line = "\r\n" + std::string(message) + " in module TOLVAR   at address ";
     if (output.find(line) != std::string::npos) return true;

@@ -14,7 +14,8 @@ std::optional<std::string> WhyNotTyped(std::size_t length, const DeliveryFacts& 
   if (!facts.terminalOwned) {
     return std::string("no terminal of its own to type it into (none, or in the background)");
   }
-  if (!facts.typingAllowed) return std::string("the system does not allow typing into the terminal");
+  if (!facts.typingAllowed)
+    return std::string("the system does not allow typing into the terminal");
   return std::nullopt;
 }
 
@@ -47,8 +48,8 @@ Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, const De
   if (cells.empty() || mode == DeliveryMode::kNone) return delivery;
   const std::string text = DeliveredText(cells, facts.cellsAreCodePage437);
   std::string problem;
-  const bool typeFirst = mode == DeliveryMode::kType ||
-                         (mode == DeliveryMode::kAuto && facts.shellReadsAfter);
+  const bool typeFirst =
+      mode == DeliveryMode::kType || (mode == DeliveryMode::kAuto && facts.shellReadsAfter);
   if (typeFirst) {
     if (const auto why = WhyNotTyped(TextLength(text, facts.unit), facts)) {
       problem = *why;

@@ -4,7 +4,8 @@
 
 namespace tolvar {
 
-StringSpace::StringSpace(ErrorStop& errors, std::size_t budget) : errors_(errors), budget_(budget) {}
+StringSpace::StringSpace(ErrorStop& errors, std::size_t budget)
+    : errors_(errors), budget_(budget) {}
 
 void StringSpace::Claim(std::size_t bytes, const void* where) {
   if (bytes > Free()) errors_.Stop(ErrorNumber::kOutOfStringSpace, where);

@@ -24,8 +24,9 @@ constexpr FoldRun kFoldRuns[] = {
 char32_t FoldCase(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
   // The last run that starts at or before c.
-  const auto after = std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,
-                                      [](char32_t value, const FoldRun& run) { return value < run.first; });
+  const auto after =
+      std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,
+                       [](char32_t value, const FoldRun& run) { return value < run.first; });
   if (after == std::begin(kFoldRuns)) return c;
   const FoldRun& run = *std::prev(after);
   if (c > run.last || (c - run.first) % run.stride != 0) return c;

@@ -70,9 +70,8 @@ bool DirectoryMemory::StandsFromEarlierTest(const Reading& reading, const PathSt
   const std::int64_t settled = Nanoseconds(reading.testStart) - kTimeMarginNanoseconds;
   const std::uint64_t trust =
       std::max(kLongestTrustMicroseconds, kTrustPerReadingTime * reading.readingMicroseconds);
-  return reading.readable && reading.finished && !reading.overflowed &&
-         now.timesShowEntryChanges && reading.status == now &&
-         Nanoseconds(reading.status.modified) < settled &&
+  return reading.readable && reading.finished && !reading.overflowed && now.timesShowEntryChanges &&
+         reading.status == now && Nanoseconds(reading.status.modified) < settled &&
          Nanoseconds(reading.status.changed) < settled &&
          testMicroseconds_ - reading.readStartMicroseconds < trust;
 }
@@ -86,8 +85,8 @@ bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
                                  const PathStatus& status, std::size_t part,
                                  const std::function<bool(std::string_view entry)>& counts) {
   Reading& reading = readings_[Identity{status.device, status.inode}];
-  const bool stands = reading.test == test_ ? !reading.overflowed
-                                            : StandsFromEarlierTest(reading, status);
+  const bool stands =
+      reading.test == test_ ? !reading.overflowed : StandsFromEarlierTest(reading, status);
   if (!stands) {
     Forget(reading);
     reading.status = status;
@@ -125,7 +124,8 @@ bool DirectoryMemory::Read(FileSystem& files, const std::string& path, Reading& 
   return found;
 }
 
-void DirectoryMemory::Keep(Reading& reading, bool searched, std::size_t part, std::string_view entry) {
+void DirectoryMemory::Keep(Reading& reading, bool searched, std::size_t part,
+                           std::string_view entry) {
   // The part being searched keeps every match, since the search walks them
   // after the reading; its last part was judged already and needs them only
   // for later tests.

@@ -51,12 +51,12 @@ class DirectoryMemory {
   struct Reading {
     PathStatus status;  // as it stood before the reading
     FileTime testStart;
-    std::uint64_t readStartMicroseconds = 0;  // by the monotonic clock
-    std::uint64_t readingMicroseconds = 0;    // how long the reading took
+    std::uint64_t readStartMicroseconds = 0;        // by the monotonic clock
+    std::uint64_t readingMicroseconds = 0;          // how long the reading took
     std::vector<std::vector<std::string>> matches;  // per part of the name
-    std::size_t bytes = 0;   // of the names in `matches`
+    std::size_t bytes = 0;                          // of the names in `matches`
     bool readable = false;
-    bool finished = false;   // read to the end, not stopped at a file found
+    bool finished = false;    // read to the end, not stopped at a file found
     bool overflowed = false;  // held more matches than the memory keeps
     std::uint64_t test = 0;
   };

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/monotonic_clock.h"
@@ -37,9 +36,9 @@ class FileSettling {
 
  private:
   struct Sighting {
-    PathStatus status;     // identity, size and modification time as first seen
-    std::uint64_t since;   // when first seen so, in microseconds
-    std::uint64_t test;    // the last test that saw it
+    PathStatus status;    // identity, size and modification time as first seen
+    std::uint64_t since;  // when first seen so, in microseconds
+    std::uint64_t test;   // the last test that saw it
   };
 
   static bool Unchanged(const PathStatus& before, const PathStatus& now);

@@ -21,9 +21,9 @@ void Watch::WriteWaitLines() {
   StringSpace& strings = runtime_.strings;
   console.SetColors(0);
   console.Locate(kTestingLineAt.row, kTestingLineAt.column);
-  console.PrintText(JoinText(JoinText(Literal("Testing every"),
-                                      NumberText(strings, settings_.IntervalSeconds)),
-                             Literal(" seconds for file -")));
+  console.PrintText(
+      JoinText(JoinText(Literal("Testing every"), NumberText(strings, settings_.IntervalSeconds)),
+               Literal(" seconds for file -")));
   // The name is centred as stored, trailing blanks and all; a name of 77
   // characters or more gets a column below 1, which Locate refuses.
   console.Locate(kFileNameRow, FileNameColumn(TextLength(settings_.WatchFile), runtime_.errors));

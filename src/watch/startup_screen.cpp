@@ -30,17 +30,17 @@ void Watch::ShowStartupScreen() {
   Int16 top = kWindow.top, left = kWindow.left, bottom = kWindow.bottom, right = kWindow.right,
         style = kWindow.style, shadow = kWindow.shadow;
   Int16 titleAttribute = windowAttribute;
-  toolkit_.ExplodeWindow(top, left, bottom, right, style, windowAttribute, shadow,
-                         Literal(kTitle), titleAttribute);
+  toolkit_.ExplodeWindow(top, left, bottom, right, style, windowAttribute, shadow, Literal(kTitle),
+                         titleAttribute);
 
   console.SetColors(kSchemeForeground, kSchemeBackground);
   console.Locate(kMakersLineAt.row, kMakersLineAt.column);
   console.PrintText(Literal(kMakersLine));
   console.SetColors(15, kSchemeBackground);
   console.Locate(kFreeMemoryLineAt.row, kFreeMemoryLineAt.column);
-  console.PrintText(JoinText(
-      JoinText(Literal("Free Memory -"), NumberText(runtime_.strings, FreeMemory(runtime_.strings))),
-      Literal(" bytes")));
+  console.PrintText(JoinText(JoinText(Literal("Free Memory -"),
+                                      NumberText(runtime_.strings, FreeMemory(runtime_.strings))),
+                             Literal(" bytes")));
 }
 
 }  // namespace tolvar

@@ -43,8 +43,8 @@ class DeliveryInTerminal : public ProgramInTerminal {
   // Whether the shell at the prompt now stands in sub/, where only a typed
   // command can have taken it.
   bool ShellMovedIntoSub() {
-    const std::optional<int> status = tmux_.RunForExitStatus("test \"$PWD\" = " +
-                                                             ShellQuoted(dir_ + "/sub"));
+    const std::optional<int> status =
+        tmux_.RunForExitStatus("test \"$PWD\" = " + ShellQuoted(dir_ + "/sub"));
     return status == 0;
   }
 
@@ -119,7 +119,8 @@ class DeliveryOnPty : public ::testing::Test {
 TEST_F(DeliveryOnPty, InASessionOfItsOwnTheCommandRuns) {
   for (const char* start : {"$t", "exec $t"}) {
     SCOPED_TRACE(start);
-    PtySession pty(InDirectory(std::string(start) + " /F:HERE.TXT '/R:echo ran >>ran.txt' 2>err.txt"));
+    PtySession pty(
+        InDirectory(std::string(start) + " /F:HERE.TXT '/R:echo ran >>ran.txt' 2>err.txt"));
     EXPECT_EQ(pty.WaitForExit(), 3);
     EXPECT_EQ(Read("ran.txt"), "ran\n");
     EXPECT_EQ(Read("err.txt"), "");

@@ -285,7 +285,7 @@ TEST_F(LargeDirectory, AnotherCaseAndAFileWithoutExtensionAreReadOnceToo) {
 class TmpfsDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    struct statfs info{};
+    struct statfs info {};
     if (statfs("/dev/shm", &info) != 0 || info.f_type != kTmpfsType) {
       GTEST_SKIP() << "needs a tmpfs at /dev/shm, which this machine has not";
     }
@@ -367,8 +367,9 @@ TEST_F(FileSearchBinary, AFileAddedToAnOverlaysLowerLayerIsFound) {
   for (const char* part : {"/lower/spool", "/upper/spool", "/work", "/merged"}) {
     fs::create_directories(dir_ + part);
   }
-  const std::string mount = "mount -t overlay overlay -o lowerdir=" + dir_ + "/lower,upperdir=" +
-                            dir_ + "/upper,workdir=" + dir_ + "/work " + dir_ + "/merged";
+  const std::string mount = "mount -t overlay overlay -o lowerdir=" + dir_ +
+                            "/lower,upperdir=" + dir_ + "/upper,workdir=" + dir_ + "/work " + dir_ +
+                            "/merged";
   if (std::system(("unshare -rm sh -c '" + mount + "' >/dev/null 2>&1").c_str()) != 0) {
     GTEST_SKIP() << "needs an overlay mounted in a user namespace (unshare -rm), "
                     "which this machine does not allow";

@@ -68,8 +68,8 @@ TEST_F(OutputFailure, StandardOutputOnAFullDeviceIsToldOnceAndTheLevelStays) {
     const char* arguments;
     int level;
   };
-  for (const Case& c : {Case{"/D:40000", 255}, Case{"/F:HERE.TXT", 3},
-                        Case{"/F:NEVER.TXT /D:1", 0}}) {
+  for (const Case& c :
+       {Case{"/D:40000", 255}, Case{"/F:HERE.TXT", 3}, Case{"/F:NEVER.TXT /D:1", 0}}) {
     EXPECT_EQ(Run("", c.arguments, "/dev/full"), c.level) << c.arguments;
     EXPECT_EQ(Read("err.txt"), "tolvar: standard output not written: " + kFull + "\n")
         << c.arguments;
@@ -92,8 +92,8 @@ TEST_F(OutputFailure, ADumpThatCannotBeWrittenIsToldAndTheLevelStays) {
   for (const Case& c : cases) {
     EXPECT_EQ(Run("TOLVAR_SCREEN_DUMP=" + ShellQuoted(c.target), "/F:HERE.TXT", "out.txt"), 3)
         << c.target;
-    EXPECT_EQ(Read("err.txt"), "tolvar: screen dump not written to " + c.target + ": " +
-                                   c.reason + "\n");
+    EXPECT_EQ(Read("err.txt"),
+              "tolvar: screen dump not written to " + c.target + ": " + c.reason + "\n");
     EXPECT_NE(Read("out.txt").find("seconds for file -HERE.TXT"), std::string::npos);
   }
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
@@ -101,9 +101,9 @@ TEST_F(OutputFailure, ADumpThatCannotBeWrittenIsToldAndTheLevelStays) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   // Both failing: each told once.
   EXPECT_EQ(Run("TOLVAR_SCREEN_DUMP=folder", "/D:40000", "/dev/full"), 255);
-  EXPECT_EQ(Read("err.txt"), "tolvar: standard output not written: " + kFull +
-                                 "\ntolvar: screen dump not written to folder: " +
-                                 std::strerror(EISDIR) + "\n");
+  EXPECT_EQ(Read("err.txt"),
+            "tolvar: standard output not written: " + kFull +
+                "\ntolvar: screen dump not written to folder: " + std::strerror(EISDIR) + "\n");
 }
 
 // A small disk of its own, mounted where only this run sees it, holding an

@@ -71,8 +71,8 @@ class ProgramInTerminal : public ::testing::Test {
     for (;; std::this_thread::sleep_for(10ms)) {
       const pid_t program = ForegroundGroup(shell);
       if (program > 0 && program != shell && SleepsInPoll(program)) return;
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-          << "the program never paused\n" << tmux_.Screen();
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never paused\n"
+                                                            << tmux_.Screen();
     }
   }
 

@@ -272,7 +272,8 @@ TEST_F(SignalledProgram, EndedBySignalsTheTerminalIsBackAndThePromptBelowTheWind
 // A terminal of 19 rows: the window's shadow on its second-to-last row.
 class SignalledOnAShortTerminal : public SignalledProgram {
  protected:
-  SignalledOnAShortTerminal() : SignalledProgram(TmuxSession::Options{.columns = 80, .rows = 19, .environment = {}}) {}
+  SignalledOnAShortTerminal()
+      : SignalledProgram(TmuxSession::Options{.columns = 80, .rows = 19, .environment = {}}) {}
 };
 
 TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls) {
@@ -292,7 +293,8 @@ TEST_F(SignalledOnAShortTerminal, TheRowBelowTheWindowIsTheLastAndNothingScrolls
 // A terminal of 120 rows: its cursor reports have three-digit rows.
 class ProgramOnATallTerminal : public SignalledProgram {
  protected:
-  ProgramOnATallTerminal() : SignalledProgram(TmuxSession::Options{.columns = 80, .rows = 120, .environment = {}}) {}
+  ProgramOnATallTerminal()
+      : SignalledProgram(TmuxSession::Options{.columns = 80, .rows = 120, .environment = {}}) {}
 };
 
 TEST_F(ProgramOnATallTerminal, TheWindowIsNearAPromptBeyondRow99AndGoesBelowTheShellAfterAStop) {
@@ -337,7 +339,8 @@ TEST_F(ProgramInTerminal, StartedInTheBackgroundItLeavesTheTerminalAloneAndRunsI
     ClearScreen();
     fs::remove(fs::path(dir_) / "late.txt");
     fs::remove(fs::path(dir_) / "log.txt");
-    tmux_.Run(c.start + std::string(R"($t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo start""ed)"));
+    tmux_.Run(c.start +
+              std::string(R"($t /F:LATE.TXT /D:1 '/R:echo ran-once >>log.txt' & echo start""ed)"));
     ASSERT_TRUE(tmux_.WaitForText("started")) << tmux_.Screen();
     LetTimePass(c.aWhile);
     tmux_.Run(R"(jobs; echo ali""ve)");

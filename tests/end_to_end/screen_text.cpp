@@ -57,7 +57,8 @@ CellColours ColoursAt(const std::string& colouredRow, int column) {
     if (colouredRow[i] == '\x1b' && i + 1 < colouredRow.size() && colouredRow[i + 1] == '[') {
       const std::size_t end = colouredRow.find_first_of("ABCDEFGHJKSTfmhlr", i + 2);
       if (end == std::string::npos) break;
-      if (colouredRow[end] == 'm') ApplySgr(std::string_view(colouredRow).substr(i + 2, end - i - 2), colours);
+      if (colouredRow[end] == 'm')
+        ApplySgr(std::string_view(colouredRow).substr(i + 2, end - i - 2), colours);
       i = end + 1;
       continue;
     }

@@ -2,8 +2,8 @@
 // test runs, so that no test paints on the terminal of whoever runs the
 // suite, however it starts the program: here they are started as a
 // developer would, at a terminal of the test's own, and must leave it alone.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,8 +40,9 @@ TEST(SuiteWithoutTerminal, AProgramStartedPlainlyPaintsNothing) {
 // test program started at that terminal does not, whether the test program
 // leads the terminal's session (it must then run its tests in a child) or not.
 TEST(SuiteWithoutTerminal, ATestProgramStartedAtATerminalLeavesItAlone) {
-  const std::string tests = ShellQuoted(ThisTestProgram()) +
-                            " --gtest_filter=SuiteWithoutTerminal.AProgramStartedPlainlyPaintsNothing";
+  const std::string tests =
+      ShellQuoted(ThisTestProgram()) +
+      " --gtest_filter=SuiteWithoutTerminal.AProgramStartedPlainlyPaintsNothing";
   struct Case {
     std::string command;
     bool painted;
@@ -50,9 +51,8 @@ TEST(SuiteWithoutTerminal, ATestProgramStartedAtATerminalLeavesItAlone) {
                         Case{"exec " + tests, false}, Case{tests + "; exit $?", false}}) {
     PtySession pty(c.command, {"TOLVAR_BINARY=" + BinaryPath()});
     EXPECT_EQ(pty.WaitForExit(), 0) << c.command << "\n" << pty.Output();
-    EXPECT_EQ(pty.Output().find("Tolvar 1.0") != std::string::npos, c.painted)
-        << c.command << "\n"
-        << pty.Output();
+    EXPECT_EQ(pty.Output().find("Tolvar 1.0") != std::string::npos, c.painted) << c.command << "\n"
+                                                                               << pty.Output();
   }
 }
 

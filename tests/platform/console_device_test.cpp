@@ -29,7 +29,8 @@ TEST(ConsoleDevice, EachCharacterKeepsTheAttributeOfTheCellItLandsOn) {
   pc.cursor = {12, 3};
   pc.WriteOutput("abcdefgh");
   EXPECT_EQ(pc.RowText(12).substr(0, 12), "..abcdefgh..");
-  const std::uint8_t expected[] = {0x07, 0x07, 0x07, 0x07, 0x07, 0x01, 0x01, 0x3E, 0x3E, 0x3E, 0x3E};
+  const std::uint8_t expected[] = {0x07, 0x07, 0x07, 0x07, 0x07, 0x01,
+                                   0x01, 0x3E, 0x3E, 0x3E, 0x3E};
   for (int column = 1; column <= 11; ++column) {
     EXPECT_EQ(pc.AttributeAt(12, column), expected[column - 1]) << column;
   }

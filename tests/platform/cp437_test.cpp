@@ -44,8 +44,8 @@ TEST(Cp437Glyphs, EachGlyphIsOneUtf16Unit) {
   const struct {
     std::uint8_t code;
     char16_t unit;
-  } cases[] = {{0, u' '}, {1, u'\u263A'}, {65, u'A'}, {130, u'\u00E9'}, {186, u'\u2551'},
-               {201, u'\u2554'}, {219, u'\u2588'}, {255, u'\u00A0'}};
+  } cases[] = {{0, u' '},        {1, u'\u263A'},   {65, u'A'},       {130, u'\u00E9'},
+               {186, u'\u2551'}, {201, u'\u2554'}, {219, u'\u2588'}, {255, u'\u00A0'}};
   for (const auto& c : cases) EXPECT_EQ(Cp437Unicode(c.code), c.unit) << int(c.code);
 }
 
@@ -99,9 +99,9 @@ TEST(Cp437Texts, ATextThatCodePage437HoldsBecomesOneByteACharacter) {
   } cases[] = {
       {"", ""},
       {"/F:REPORT.TXT \t~", "/F:REPORT.TXT \t~"},
-      {"/F:CAF\u00C9.TXT", "/F:CAF\x90.TXT"},               // É
+      {"/F:CAF\u00C9.TXT", "/F:CAF\x90.TXT"},            // É
       {"\u00E9\u00A3\u2550\u00A0", "\x82\x9C\xCD\xFF"},  // é £ ═ and the no-break space
-      {"caf\u00E9 \u20AC", std::nullopt},                    // € has no form: the whole text
+      {"caf\u00E9 \u20AC", std::nullopt},                // € has no form: the whole text
       {"\u263A", std::nullopt},  // the glyph of code 1 stands for a control code, not a letter
       {"\xC3", std::nullopt},    // a cut sequence is no character
       {"\xC3\xA9\xFF", std::nullopt},

@@ -61,8 +61,19 @@ TEST(DeliveryPolicy, FactsAndModeChooseBetweenTypingRunningAndTelling) {
       {"an unknown setting is auto", "bogus", reads, "", {"ls -l\r"}, {}, ""},
       {"auto, no shell reads: ran", nullptr, noShell, "", {}, {"ls -l"}, ""},
       {"auto, no terminal: ran", "auto", noTerminal, "", {}, {"ls -l"}, ""},
-      {"auto, typing not allowed: ran, nothing false told", nullptr, refused, "", {}, {"ls -l"}, ""},
-      {"auto, the system refuses the keys: ran, nothing told", nullptr, reads, "EPERM", {}, {"ls -l"},
+      {"auto, typing not allowed: ran, nothing false told",
+       nullptr,
+       refused,
+       "",
+       {},
+       {"ls -l"},
+       ""},
+      {"auto, the system refuses the keys: ran, nothing told",
+       nullptr,
+       reads,
+       "EPERM",
+       {},
+       {"ls -l"},
        ""},
       {"type, no shell reads: typed all the same", "type", noShell, "", {"ls -l\r"}, {}, ""},
       {"type, no terminal: told", "type", noTerminal, "", {}, {}, "no terminal of its own"},
@@ -151,10 +162,7 @@ TEST(DeliveryPolicy, Utf16CountsCharactersBeyondTheBasicPlaneTwice) {
     std::size_t units;
   };
   const Case cases[] = {
-      {"abc", 3, 3},
-      {"\xC3\xA9", 2, 1},
-      {"\xE2\x95\x94", 3, 1},
-      {"\xF0\x9F\x98\x80", 4, 2},
+      {"abc", 3, 3},      {"\xC3\xA9", 2, 1}, {"\xE2\x95\x94", 3, 1}, {"\xF0\x9F\x98\x80", 4, 2},
       {"\xFF\xC3", 2, 2},  // bytes that start no whole character count one each
   };
   for (const Case& c : cases) {

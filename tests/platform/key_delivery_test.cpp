@@ -36,10 +36,14 @@ TEST(KeyDelivery, TheCellsSpellTheirTextInUtf8) {
   const Case cases[] = {
       {"a key without a character is left out", {0x1E61, 0x3B00, 0x1C0D}, false, "a\r"},
       {"bytes as given stay bytes", CellsOf("caf\xC3\xA9\r"), false, "caf\xC3\xA9\r"},
-      {"code page 437 letters become their UTF-8", {'c', 'a', 'f', 0x82, '\r'}, true,
+      {"code page 437 letters become their UTF-8",
+       {'c', 'a', 'f', 0x82, '\r'},
+       true,
        "caf\xC3\xA9\r"},
       {"code page 437 box drawing and no-break space", {0xC9, 0xFF}, true, "\xE2\x95\x94\xC2\xA0"},
-      {"control codes and ASCII stay themselves in code page 437", {'\t', 'x', 0x7F, '\r'}, true,
+      {"control codes and ASCII stay themselves in code page 437",
+       {'\t', 'x', 0x7F, '\r'},
+       true,
        "\tx\x7F\r"},
   };
   for (const Case& c : cases) {

@@ -13,7 +13,7 @@ std::uint16_t CharacterOffset(int row, int column) {
 
 TEST(ScreenImage, ACellKnowsWhetherItsAttributeOrCharacterWasWrittenAndAScrollCarriesThat) {
   ScreenImage image;
-  image.Write(CharacterOffset(5, 1), 'a');  // a character alone
+  image.Write(CharacterOffset(5, 1), 'a');                                   // a character alone
   image.Write(static_cast<std::uint16_t>(CharacterOffset(5, 2) + 1), 0x01);  // an attribute alone
   EXPECT_TRUE(image.Written(5, 1));
   EXPECT_FALSE(image.AttributeWritten(5, 1));

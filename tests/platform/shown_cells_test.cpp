@@ -24,7 +24,7 @@ void Put(ScreenImage& image, int row, int column, char character, std::uint8_t a
 }
 
 std::vector<SentRun> Update(ShownCells& shown, const ScreenImage& image, int rows = kImageRows,
-                        int columns = kImageColumns) {
+                            int columns = kImageColumns) {
   std::vector<SentRun> runs;
   shown.Update(image, rows, columns, [&](int row, int first, int last) {
     runs.push_back({row, first, last});

@@ -50,11 +50,10 @@ TEST_F(ConsoleRedirected, ALineEndComesFirstOnlyWhenTheTextIsLongerThanTheRoomLe
     bool lineEnd;
   };
   const Case cases[] = {
-      {0, 80, false}, {0, 81, false}, {0, 82, false}, {0, 200, false},
-      {1, 80, false}, {1, 81, false}, {1, 82, false}, {1, 200, false},
-      {2, 79, false}, {2, 80, true},  {40, 41, false}, {40, 42, true},
-      {47, 34, false}, {47, 35, true}, {79, 2, false}, {79, 3, true},
-      {80, 1, false}, {80, 2, true},  {81, 0, false}, {81, 1, true},
+      {0, 80, false},  {0, 81, false}, {0, 82, false},  {0, 200, false}, {1, 80, false},
+      {1, 81, false},  {1, 82, false}, {1, 200, false}, {2, 79, false},  {2, 80, true},
+      {40, 41, false}, {40, 42, true}, {47, 34, false}, {47, 35, true},  {79, 2, false},
+      {79, 3, true},   {80, 1, false}, {80, 2, true},   {81, 0, false},  {81, 1, true},
       {120, 0, true},  {120, 1, true},
   };
   for (const Case& c : cases) {

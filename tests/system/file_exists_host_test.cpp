@@ -103,12 +103,12 @@ TEST_F(HostFileTest, FilesOfEveryKindMatchAndDirectoriesNever) {
       {"LOOP1\\X", kFalse},
       {"SUB\\REPORT.TXT", kTrue},
       {"SUB\\\\NOTES", kFalse},  // an empty directory component names nothing
-      {"SUB\\NOTES.", kTrue},  // a final dot: the name without an extension
+      {"SUB\\NOTES.", kTrue},    // a final dot: the name without an extension
       {"SUB\\REPORT.", kFalse},
       {"SUB\\*.", kTrue},
       {"EMPTY\\*.", kFalse},
       {"CAF\xC3\x89.TXT", kTrue},  // UTF-8 on disk: every letter folds
-      {"CAF?.TXT", kTrue},  // "?" is one character
+      {"CAF?.TXT", kTrue},         // "?" is one character
       {"CAF??.TXT", kFalse},
       {"\xC3\x84RGER\\*", kTrue},
       {"LATIN?.TXT", kTrue},  // a name that is not UTF-8: one byte

@@ -191,7 +191,7 @@ TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
       {"C:\\TMP\\*.DAT", kFalse, {"C:/", "C:/TMP"}, 1},
       {"C:*.TXT", kTrue, {"C:.", "C:./REPORT.TXT"}, 1},
       {"C:\\TMP\\report.txt", kFalse, {"C:/TMP/report.txt"}, 0},  // the host's lookup decides
-      {"\\\\SERVER\\REPORT.TXT", kFalse, {}, 0},  // a share needs its two names
+      {"\\\\SERVER\\REPORT.TXT", kFalse, {}, 0},                  // a share needs its two names
       {"\\\\SERVER\\S*\\REPORT.TXT", kFalse, {}, 0},
       {"C:\\TMP\\REPORT.TXT:HIDDEN", kFalse, {}, 0},  // no streams of files
       {"C:", kFalse, {}, 0},
@@ -203,8 +203,8 @@ TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
     for (const char* directory : {"C:", "C:/TMP", "C:.", "TMP", "SERVER", "SERVER/SHARE"}) {
       pc.AddDirectory(directory);
     }
-    for (const char* file : {"C:/TMP/REPORT.TXT", "C:./REPORT.TXT", "TMP/REPORT.TXT",
-                             "SERVER/SHARE/REPORT.TXT"}) {
+    for (const char* file :
+         {"C:/TMP/REPORT.TXT", "C:./REPORT.TXT", "TMP/REPORT.TXT", "SERVER/SHARE/REPORT.TXT"}) {
       pc.AddFile(file);
     }
     Ending ending{pc};

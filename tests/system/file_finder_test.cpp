@@ -110,16 +110,19 @@ TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
   };
   const Change changes[] = {
       {"created", [](SimulatedPc& m) { m.AddFile("Inbox/report.pdf"); }},
-      {"renamed in", [](SimulatedPc& m) {
+      {"renamed in",
+       [](SimulatedPc& m) {
          m.AddFile("Store/upload.part");
          m.Rename("Store/upload.part", "Inbox/Report.PDF");
        }},
       {"renamed in place", [](SimulatedPc& m) { m.Rename("Inbox/old.dat", "Inbox/old.pdf"); }},
-      {"deleted and made again", [](SimulatedPc& m) {
+      {"deleted and made again",
+       [](SimulatedPc& m) {
          m.RemoveEntry("Inbox/old.dat");
          m.AddFile("Inbox/new.pdf");
        }},
-      {"directory replaced by another", [](SimulatedPc& m) {
+      {"directory replaced by another",
+       [](SimulatedPc& m) {
          m.AddDirectory("Next");
          m.AddFile("Next/a.pdf");
          m.RemoveEntry("Inbox");
@@ -128,8 +131,8 @@ TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
   };
   // Moments after the reading: at once, within the same second and the
   // same 2 s file-time step, and late in the interval.
-  const std::uint64_t moments[] = {0, 1, 300'000, 999'999, kSecond, 1'999'999, 2 * kSecond,
-                                   15 * kSecond, kInterval - 1};
+  const std::uint64_t moments[] = {0,         1,           300'000,      999'999,      kSecond,
+                                   1'999'999, 2 * kSecond, 15 * kSecond, kInterval - 1};
   for (const std::int64_t step : {1LL, 10'000'000LL, 1'000'000'000LL, 2'000'000'000LL}) {
     for (const Change& change : changes) {
       for (const std::uint64_t moment : moments) {
@@ -266,8 +269,8 @@ TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
   for (int run = 0; run < 40; ++run) {
     SimulatedPc machine;
     machine.operationBudget = 1'000'000'000;
-    machine.fileTimeStep = std::vector<std::int64_t>{1, 4'000'000, 1'000'000'000,
-                                                     2'000'000'000}[run % 4];
+    machine.fileTimeStep =
+        std::vector<std::int64_t>{1, 4'000'000, 1'000'000'000, 2'000'000'000}[run % 4];
     for (const std::string& place : places) machine.AddDirectory(place);
     std::vector<FileFinder> finders;
     for (std::size_t i = 0; i < patterns.size(); ++i) finders.emplace_back(machine, machine);
@@ -278,16 +281,26 @@ TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
           places[random() % places.size()] + "/" + names[random() % names.size()];
       const bool there = machine.files.contains(path);
       switch (random() % 5) {
-        case 0: if (!there) machine.AddFile(path); break;
-        case 1: if (there) machine.RemoveEntry(path); break;
-        case 2: if (there && !machine.files.contains(other)) machine.Rename(path, other); break;
-        case 3: if (!there) machine.AddDirectory(path); break;
-        case 4: if (!there) machine.AddLink(path, other); break;
+        case 0:
+          if (!there) machine.AddFile(path);
+          break;
+        case 1:
+          if (there) machine.RemoveEntry(path);
+          break;
+        case 2:
+          if (there && !machine.files.contains(other)) machine.Rename(path, other);
+          break;
+        case 3:
+          if (!there) machine.AddDirectory(path);
+          break;
+        case 4:
+          if (!there) machine.AddLink(path, other);
+          break;
       }
       for (std::size_t i = 0; i < patterns.size(); ++i) {
         const Text name(strings, patterns[i]);
-        SCOPED_TRACE(::testing::Message() << "run " << run << " step " << step << " "
-                                          << patterns[i]);
+        SCOPED_TRACE(::testing::Message()
+                     << "run " << run << " step " << step << " " << patterns[i]);
         const Int16 fresh = FileExists(machine, name);
         ASSERT_EQ(finders[i].FileExists(name), fresh);
       }
@@ -325,8 +338,8 @@ TEST_F(SettlingTest, TheSettingIsWholeSecondsOrOff) {
     Int32 seconds;
   };
   const Case cases[] = {
-      {nullptr, 0}, {"", 0},   {"0", 0},     {"10", 10}, {"007", 7},       {"999999999", 999999999},
-      {"1000000000", 0}, {"-5", 0}, {"5s", 0}, {" 5", 0}, {"2.5", 0}, {"abc", 0},
+      {nullptr, 0},      {"", 0},   {"0", 0},  {"10", 10}, {"007", 7}, {"999999999", 999999999},
+      {"1000000000", 0}, {"-5", 0}, {"5s", 0}, {" 5", 0},  {"2.5", 0}, {"abc", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "(not set)" : c.value);
@@ -376,7 +389,7 @@ TEST_F(SettlingTest, AWildcardTakesAnyOneMatchingFileThatSettled) {
   EXPECT_EQ(Test(run, "*.TXT"), kFalse);
   for (int i = 0; i < 4; ++i) {
     pc.Advance(3 * kSecond);
-    pc.WriteFile("a.part.txt", 2 + i);  // keeps growing
+    pc.WriteFile("a.part.txt", 2 + i);                           // keeps growing
     EXPECT_EQ(Test(run, "*.TXT"), i < 3 ? kFalse : kTrue) << i;  // b.txt stood 12 s
   }
   FileFinder other(pc, pc, 10);

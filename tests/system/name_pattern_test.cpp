@@ -65,16 +65,18 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
       {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT", true},
       {"CAF??.TXT", "caf\xC3\xA9.txt", false},
       {"CAF*.TXT", "caf\xC3\xA9.txt", true},
-      {"?.TXT", "\xE2\x82\xAC.txt", true},  // the euro sign, three bytes
+      {"?.TXT", "\xE2\x82\xAC.txt", true},      // the euro sign, three bytes
       {"?.TXT", "\xF0\x9F\x98\x80.txt", true},  // four bytes
-      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", true},  // Greek
-      {"\xD0\x9E\xD0\xA2\xD0\xA7\xD0\x81\xD0\xA2", "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82", true},  // Cyrillic
-      {"\xC3\x9F", "SS", false},  // a folding of two characters is not taken
+      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1",
+       true},  // Greek
+      {"\xD0\x9E\xD0\xA2\xD0\xA7\xD0\x81\xD0\xA2", "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82",
+       true},                       // Cyrillic
+      {"\xC3\x9F", "SS", false},    // a folding of two characters is not taken
       {"\xE2\x84\xAA", "k", true},  // the Kelvin sign folds to k
       {"*\xC3\x89", "\xC3\xA9\xC3\xA9\xC3\xA9", true},
       {"??.TXT", "\xC3\xA9.txt", false},
       {"?\xA9.TXT", "\xC3\xA9.txt", true},  // a pattern that is not UTF-8: "?" is a byte
-      {"CAF?.TXT", "caf\xE9.txt", true},  // a Latin-1 name: bytes
+      {"CAF?.TXT", "caf\xE9.txt", true},    // a Latin-1 name: bytes
       {"CAF\xC3\x89.TXT", "caf\xE9.txt", false},
       {"\xC3\x89*.", "\xC3\xA9t\xC3\xA9", true},
       {"Z\xC3\x9CRICH.TXT", "z\xC3\xBCrich.txt", true},  // A to Z fold among letters beyond
@@ -99,8 +101,8 @@ TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
       {"@", "`", false},
       {"\xC3\x84rger", "\xC3\xA4RGER", true},
       {"\xC3\x84", "A", false},
-      {"\xC4", "\xE4", false},  // Latin-1, not UTF-8: bytes as they are
-      {"\xC3\xA4", "\xC3\x84\x80", false},  // one valid, one not
+      {"\xC4", "\xE4", false},                 // Latin-1, not UTF-8: bytes as they are
+      {"\xC3\xA4", "\xC3\x84\x80", false},     // one valid, one not
       {"CAF\xC3\x89S", "caf\xC3\xA9", false},  // a whole name, never its start
       {"caf\xC3\xA9", "CAF\xC3\x89S", false},
   };
@@ -122,13 +124,17 @@ TEST(CaseFold, EveryCaseOfALetterFoldsToOne) {
     char32_t folded;
   };
   const Case cases[] = {
-      {U'A', U'a'},     {U'Z', U'z'},      {U'@', U'@'},      {U'[', U'['},
-      {U'z', U'z'},      {U'1', U'1'},      {U'\u00C9', U'\u00E9'},
-      {U'\u00E9', U'\u00E9'}, {U'\u0178', U'\u00FF'}, {U'\u0100', U'\u0101'},
-      {U'\u0101', U'\u0101'}, {U'\u03A3', U'\u03C3'}, {U'\u03C2', U'\u03C3'},
-      {U'\u0401', U'\u0451'}, {U'\u212A', U'k'},      {U'\u1E9E', U'\u00DF'},
-      {U'\u00DF', U'\u00DF'}, {U'\u0130', U'\u0130'}, {U'\uFF21', U'\uFF41'},
-      {U'\U00010400', U'\U00010428'}, {U'\u4E2D', U'\u4E2D'},
+      {U'A', U'a'},           {U'Z', U'z'},
+      {U'@', U'@'},           {U'[', U'['},
+      {U'z', U'z'},           {U'1', U'1'},
+      {U'\u00C9', U'\u00E9'}, {U'\u00E9', U'\u00E9'},
+      {U'\u0178', U'\u00FF'}, {U'\u0100', U'\u0101'},
+      {U'\u0101', U'\u0101'}, {U'\u03A3', U'\u03C3'},
+      {U'\u03C2', U'\u03C3'}, {U'\u0401', U'\u0451'},
+      {U'\u212A', U'k'},      {U'\u1E9E', U'\u00DF'},
+      {U'\u00DF', U'\u00DF'}, {U'\u0130', U'\u0130'},
+      {U'\uFF21', U'\uFF41'}, {U'\U00010400', U'\U00010428'},
+      {U'\u4E2D', U'\u4E2D'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c.c));
@@ -159,8 +165,8 @@ TEST(CaseFold, EveryCharacterFoldsWithItsCaseFormsAsTheCLibraryHasThem) {
     if (upper(c) != U'\u0130' && upper(c) != U'\u0131') {
       EXPECT_EQ(FoldCase(upper(c)), folded);
     }
-    const bool caseForm = folded == c || folded == lower(c) || folded == upper(c) ||
-                          folded == lower(upper(c));
+    const bool caseForm =
+        folded == c || folded == lower(c) || folded == upper(c) || folded == lower(upper(c));
     EXPECT_TRUE(caseForm) << "folds to " << static_cast<std::uint32_t>(folded);
     if (HasFailure()) break;
   }

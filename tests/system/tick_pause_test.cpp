@@ -98,7 +98,10 @@ TEST(TickPauseUntilInput, InputEndsItWhenItArrives) {
     std::function<void(SimulatedPc&)> arrive;
   };
   const Case cases[] = {
-      {"a key", true, [](SimulatedPc& pc) { pc.PressKey(KeyPress{'a', 0}); }},
+      {"a key", true,
+       [](SimulatedPc& pc) {
+         pc.PressKey(KeyPress{'a', 0});
+       }},
       {"a redirected byte", false, [](SimulatedPc& pc) { pc.input += "a"; }},
       {"the end of redirected input", false, [](SimulatedPc& pc) { pc.inputStaysOpen = false; }},
   };

@@ -47,7 +47,8 @@ TEST(ExitLevel, TheRulesApplyInTheirOrder) {
     if (*c.injected == '\0') {
       expected.push_back('z');  // untouched
     } else {
-      for (const char* p = c.injected; *p != '\0'; ++p) expected.push_back(static_cast<unsigned char>(*p));
+      for (const char* p = c.injected; *p != '\0'; ++p)
+        expected.push_back(static_cast<unsigned char>(*p));
     }
     EXPECT_EQ(pc.WaitingKeys(), expected);
   }

@@ -71,7 +71,7 @@ TEST(Program, AFilePresentAtStartIsFoundWithoutAPause) {
 
 TEST(Program, WithSettlingAFileStillBeingWrittenIsNotTakenYet) {
   struct Case {
-    const char* settle;  // nullptr: not set
+    const char* settle;        // nullptr: not set
     std::uint64_t foundAfter;  // seconds; the upload grows until 40 s
   };
   const Case cases[] = {

@@ -29,9 +29,12 @@ struct SwitchCase {
 Applied ApplyTail(SimulatedPc& pc, Runtime& runtime, const std::string& tail) {
   WatchSettings settings(runtime.strings);
   ApplySwitches(CutCommandTail(Text(runtime.strings, tail)), settings, pc);
-  return {std::string(settings.WatchFile.Bytes()), settings.HasWatchFile == kTrue,
-          std::string(settings.FoundCommand.Bytes()), std::string(settings.TimeoutCommand.Bytes()),
-          settings.IntervalSeconds, settings.MaxMinutes};
+  return {std::string(settings.WatchFile.Bytes()),
+          settings.HasWatchFile == kTrue,
+          std::string(settings.FoundCommand.Bytes()),
+          std::string(settings.TimeoutCommand.Bytes()),
+          settings.IntervalSeconds,
+          settings.MaxMinutes};
 }
 
 TEST(Switches, TailsFillTheSettings) {

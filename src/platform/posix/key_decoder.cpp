@@ -71,8 +71,7 @@ std::uint8_t ScanOfTildeNumber(int number) {
 bool IsCursorReport(std::string_view parameters, char final) {
   if (final != 'R') return false;
   const std::size_t separator = parameters.find(';');
-  if (separator == std::string_view::npos || separator == 0 ||
-      separator + 1 == parameters.size()) {
+  if (separator == std::string_view::npos || separator == 0 || separator + 1 == parameters.size()) {
     return false;
   }
   for (std::size_t i = 0; i < parameters.size(); ++i) {

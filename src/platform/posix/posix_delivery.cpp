@@ -65,7 +65,7 @@ class SignalsWhileRunning {
  private:
   struct sigaction interrupt_ {};
   struct sigaction quit_ {};
-  struct sigaction passed_[std::size(kPassedOn)] {};
+  struct sigaction passed_[std::size(kPassedOn)]{};
 };
 
 std::string FileText(const char* path) {
@@ -120,7 +120,8 @@ JobStanding ThisJobStanding() {
   standing.processGroup = getpgrp();
   standing.session = getsid(0);
   const pid_t terminalSession = tcgetsid(STDIN_FILENO);
-  standing.inputIsControllingTerminal = terminalSession != -1 && terminalSession == standing.session;
+  standing.inputIsControllingTerminal =
+      terminalSession != -1 && terminalSession == standing.session;
   return standing;
 }
 
@@ -193,9 +194,8 @@ ShellRun RunThroughShell(const std::string& command) {
 }
 
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
-                               bool cellsAreCodePage437, int terminalFd,
-                               bool inputIsThatTerminal, int errorFd,
-                               const std::function<void()>& beforeRunning) {
+                                bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
+                                int errorFd, const std::function<void()>& beforeRunning) {
   DeliveryFacts facts;
   facts.terminalOwned = terminalFd >= 0;
   facts.shellReadsAfter =

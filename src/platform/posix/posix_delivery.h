@@ -67,8 +67,7 @@ struct PosixDelivery {
 // tells whether standard input reads it. What cannot be delivered is told on
 // `errorFd`; `beforeRunning` is called just before a command runs.
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
-                               bool cellsAreCodePage437, int terminalFd,
-                               bool inputIsThatTerminal, int errorFd,
-                               const std::function<void()>& beforeRunning = {});
+                                bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
+                                int errorFd, const std::function<void()>& beforeRunning = {});
 
 }  // namespace tolvar

@@ -48,7 +48,7 @@ bool FileSystemStampsEntryChanges(const char* path) {
       0xF2F52010,  // f2fs
       0x858458F6,  // ramfs
   };
-  struct statfs info{};
+  struct statfs info {};
   if (statfs(path, &info) != 0) return false;
   const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL;
   return std::find(kFaithfulTypes.begin(), kFaithfulTypes.end(), type) != kFaithfulTypes.end();
@@ -64,7 +64,7 @@ std::optional<std::uint64_t> MountOf(const struct statx& info) {
 }  // namespace
 
 bool PosixListDirectory(const std::string& path,
-                       const std::function<bool(std::string_view name)>& visit) {
+                        const std::function<bool(std::string_view name)>& visit) {
   DIR* dir = opendir(PosixName(path));
   if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {
@@ -82,7 +82,7 @@ bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const
   const bool stamps = FileSystemStampsEntryChanges(path);
   // Kept only if statfs spoke of that same mount: the path may have been
   // replaced between the two calls.
-  struct statx again{};
+  struct statx again {};
   if (statx(AT_FDCWD, path, 0, kUniqueMountId, &again) != 0 || MountOf(again) != mount) {
     return false;
   }
@@ -91,7 +91,7 @@ bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const
 }
 
 PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts) {
-  struct statx info{};
+  struct statx info {};
   if (statx(AT_FDCWD, PosixName(path), 0, STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
     return PathStatus{};
   }

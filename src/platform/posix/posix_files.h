@@ -16,7 +16,7 @@ namespace tolvar {
 // Every entry name but "." and "..", until visit returns false. False when
 // the directory cannot be opened.
 bool PosixListDirectory(const std::string& path,
-                       const std::function<bool(std::string_view name)>& visit);
+                        const std::function<bool(std::string_view name)>& visit);
 
 // What statfs said of each mount's file system, kept by the mount's
 // unique identity: a directory's status then stays one lookup, and a new

@@ -268,7 +268,7 @@ void PosixPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
 // --- Files ------------------------------------------------------------------------
 
 bool PosixPlatform::ListDirectory(const std::string& path,
-                                 const std::function<bool(std::string_view name)>& visit) {
+                                  const std::function<bool(std::string_view name)>& visit) {
   return PosixListDirectory(path, visit);
 }
 
@@ -349,10 +349,9 @@ void PosixPlatform::Terminate(int code) {
   terminal_.GiveBack();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
-  const PosixDelivery delivery =
-      DeliverToTerminal(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(),
-                        ours ? terminal_.Descriptor() : -1, ours && InputIsTheTerminal(),
-                        STDERR_FILENO, endOpenLine);
+  const PosixDelivery delivery = DeliverToTerminal(
+      AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), ours ? terminal_.Descriptor() : -1,
+      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);

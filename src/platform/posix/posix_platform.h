@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/key_decoder.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
-#include "platform/posix/key_decoder.h"
-#include "platform/real_pc.h"
 #include "platform/posix/terminal_painter.h"
+#include "platform/real_pc.h"
 
 namespace tolvar {
 

@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <clocale>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 

@@ -9,18 +9,19 @@ namespace {
 constexpr std::string_view kControlSymbols = " oo****.#o#o+dd*><|!PS_|^v><L-^v";
 // Codes 128 to 255; '@' marks the codes drawn from the line-drawing set below.
 constexpr std::string_view kHighCodes =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--?" "?!<>"  // 128-175
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--?"
+    "?!<>"                                              // 128-175
     "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@#####"  // 176-223
-    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";  // 224-255
+    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";                 // 224-255
 // Codes 176 to 218 in the DEC special graphics set: shades, then every
 // single and double line as its single-line shape.
 constexpr std::string_view kLineDrawing =
-    "aaaxuuuk"    // 176-183
-    "kuxkjjjk"    // 184-191
-    "mvwtqntt"    // 192-199
-    "mlvwtqnv"    // 200-207
-    "vwwmmllnn"   // 208-216
-    "jl";         // 217-218
+    "aaaxuuuk"   // 176-183
+    "kuxkjjjk"   // 184-191
+    "mvwtqntt"   // 192-199
+    "mlvwtqnv"   // 200-207
+    "vwwmmllnn"  // 208-216
+    "jl";        // 217-218
 static_assert(kHighCodes.size() == 128 && kLineDrawing.size() == 43);
 
 }  // namespace

@@ -91,8 +91,8 @@ int OwnStandardDescriptorFor(const struct stat& named) {
 int CreateNewFile(const std::string& directory, std::string& name) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
-                             (static_cast<unsigned long>(getpid()) << 20);
+  const unsigned long seed =
+      static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
   for (int attempt = 0; attempt < kNamesTried; ++attempt) {
     name = directory + "/.tolvar-" + std::to_string(seed + attempt * 7919UL) + ".tmp";
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);

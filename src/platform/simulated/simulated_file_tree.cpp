@@ -46,7 +46,8 @@ std::optional<std::string> Resolve(const SimulatedTree& tree, const std::string&
 
 }  // namespace
 
-std::optional<std::string> ResolveSimulatedPath(const SimulatedTree& tree, const std::string& path) {
+std::optional<std::string> ResolveSimulatedPath(const SimulatedTree& tree,
+                                                const std::string& path) {
   int hops = 0;
   return Resolve(tree, path, hops);
 }

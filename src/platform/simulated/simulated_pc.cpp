@@ -305,8 +305,7 @@ std::optional<KeyPress> SimulatedPc::ReadKeyboard() {
   const std::uint16_t head = BiosWord(kHead);
   if (head == BiosWord(kTail)) return std::nullopt;
   const std::uint16_t cell = BiosWord(head);
-  SetBiosWord(kHead,
-              static_cast<std::uint16_t>(head + 2 == kBufferEnd ? kBufferStart : head + 2));
+  SetBiosWord(kHead, static_cast<std::uint16_t>(head + 2 == kBufferEnd ? kBufferStart : head + 2));
   return KeyPress{static_cast<std::uint8_t>(cell & 0xFF), static_cast<std::uint8_t>(cell >> 8)};
 }
 
@@ -343,7 +342,8 @@ void SimulatedPc::EnableInterrupts() {
   if (interruptDepth > 0) --interruptDepth;
 }
 
-// --- Platform: files ------------------------------------------------------------------------------
+// --- Platform: files
+// ------------------------------------------------------------------------------
 
 PathStatus SimulatedPc::StatusOf(const std::string& path) {
   Spend();

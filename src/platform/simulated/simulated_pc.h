@@ -76,9 +76,9 @@ class SimulatedPc : public Platform {
   // Clock: virtual microseconds since power-on; moves only when the program waits.
   std::uint64_t now = 0;
   WallTime wallStart{2026, 12, 22, 9, 0, 0, 0};
-  long tickWaits = 0;      // tick changes waited for
-  int tickWaitCalls = 0;   // times the program went to sleep on the tick
-  int inputWakes = 0;      // waits that input ended before their last tick
+  long tickWaits = 0;               // tick changes waited for
+  int tickWaitCalls = 0;            // times the program went to sleep on the tick
+  int inputWakes = 0;               // waits that input ended before their last tick
   std::uint64_t TickCount() const;  // whole ticks since power-on
   // Runs `action` once virtual time reaches `at`.
   void ScheduleAt(std::uint64_t at, std::function<void()> action);
@@ -95,7 +95,7 @@ class SimulatedPc : public Platform {
   int keyWaits = 0;  // WaitKeyboard calls
 
   // Interrupts
-  int interruptDepth = 0;    // > 0 while disabled
+  int interruptDepth = 0;  // > 0 while disabled
   int disableCount = 0;
   int storesWithInterruptsDisabled = 0;
 

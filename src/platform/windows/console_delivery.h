@@ -25,8 +25,8 @@ bool RunThroughCmd(const std::string& command);
 
 // Delivers the cells as `mode` says; `inputIsConsole`: standard input reads
 // `console`; `cellsAreCodePage437`: the cells hold code page 437
-// characters, typed or run with their own letters. A command that cannot be delivered is told on standard error.
-// `beforeRunning` is called just before a command runs through cmd.
+// characters, typed or run with their own letters. A command that cannot be delivered is told on
+// standard error. `beforeRunning` is called just before a command runs through cmd.
 void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, bool cellsAreCodePage437,
                       ConsoleInput& console, bool inputIsConsole,
                       const std::function<void()>& beforeRunning = {});

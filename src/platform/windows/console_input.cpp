@@ -89,7 +89,8 @@ std::optional<ParentProcess> ParentOfThisProcess() {
   std::vector<PROCESSENTRY32W> entries;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     entries.push_back(entry);
     if (entry.th32ProcessID == self) parentId = entry.th32ParentProcessID;
   }
@@ -102,9 +103,9 @@ std::optional<ParentProcess> ParentOfThisProcess() {
 }
 
 bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(x) == std::towlower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
 bool IsCommandInterpreter(std::wstring_view executable) {
@@ -119,7 +120,8 @@ bool IsCommandInterpreter(std::wstring_view executable) {
 bool AttachedToThisConsole(DWORD process) {
   std::vector<DWORD> processes(64);
   for (;;) {
-    const DWORD count = GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size()));
+    const DWORD count =
+        GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size()));
     if (count == 0) return false;
     if (count <= processes.size()) {
       return std::find(processes.begin(), processes.begin() + count, process) !=

@@ -40,8 +40,8 @@ void ConsoleScreen::ReadShownCharacters() {
   if (!ReadConsoleOutputW(handle_, cells.data(), size, {0, 0}, &area)) return;
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
-      const WCHAR shown = cells[static_cast<std::size_t>((row - 1) * columns_ + column - 1)]
-                              .Char.UnicodeChar;
+      const WCHAR shown =
+          cells[static_cast<std::size_t>((row - 1) * columns_ + column - 1)].Char.UnicodeChar;
       consoleCharacters_[ScreenImage::CellIndex(row, column)] = shown == 0 ? L' ' : shown;
     }
   }
@@ -55,10 +55,9 @@ void ConsoleScreen::WriteRun(const ScreenImage& image, int row, int firstColumn,
   std::vector<CHAR_INFO> cells;
   for (int column = firstColumn; column <= lastColumn; ++column) {
     CHAR_INFO cell{};
-    cell.Char.UnicodeChar =
-        image.CharacterWritten(row, column)
-            ? static_cast<WCHAR>(Cp437Unicode(image.CharAt(row, column)))
-            : consoleCharacters_[ScreenImage::CellIndex(row, column)];
+    cell.Char.UnicodeChar = image.CharacterWritten(row, column)
+                                ? static_cast<WCHAR>(Cp437Unicode(image.CharAt(row, column)))
+                                : consoleCharacters_[ScreenImage::CellIndex(row, column)];
     cell.Attributes =
         image.AttributeWritten(row, column) ? image.AttributeAt(row, column) : consoleAttribute_;
     cells.push_back(cell);

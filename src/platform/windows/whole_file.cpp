@@ -62,9 +62,8 @@ std::optional<std::string> WriteInPlace(const std::wstring& name, std::string_vi
 HANDLE CreateNewFile(const std::wstring& directory, std::wstring& name) {
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
-  const unsigned long long seed =
-      static_cast<unsigned long long>(now.QuadPart) ^
-      (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+  const unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
+                                  (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
   for (int attempt = 0; attempt < kNamesTried; ++attempt) {
     name = directory + L"tolvar-" + std::to_wstring(seed + attempt * 7919ULL) + L".tmp";
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

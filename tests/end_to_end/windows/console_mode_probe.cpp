@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   }
   CloseHandle(reading);
   while (GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
-  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD mode = 0;
   const bool asked = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
   if (std::FILE* answer = std::fopen(argv[2], "w")) {

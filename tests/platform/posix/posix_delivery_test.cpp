@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -119,8 +118,12 @@ TEST(TerminalReader, TypingIsAllowedUnlessTheLegacySettingIsOffWithoutSysAdmin) 
     bool allowed;
   };
   const Case cases[] = {
-      {"", 0, true},          {"1\n", 0, true},          {"0\n", 0, false},
-      {"0\n", kSysAdmin, true}, {"0\n", kSysAdmin >> 1, false}, {"0\n", kSysAdmin << 1, false},
+      {"", 0, true},
+      {"1\n", 0, true},
+      {"0\n", 0, false},
+      {"0\n", kSysAdmin, true},
+      {"0\n", kSysAdmin >> 1, false},
+      {"0\n", kSysAdmin << 1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TypingAllowedBy(c.setting, c.capabilities), c.allowed)
@@ -179,12 +182,14 @@ TEST(TerminalTyping, TheLongestCommandTheQueueHoldsIsTypedAndOneMoreIsTold) {
     const std::string longest(kTerminalQueueCharacters - 1, 'x');
     int told[2];
     if (pipe(told) != 0) return 2;
-    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), false, terminal, true, told[1])
+    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), false, terminal, true,
+                           told[1])
              .typed) {
       return 3;
     }
     if (LineRead(terminal) != longest + "\n") return 4;
-    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), false, terminal, true, told[1])
+    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), false, terminal, true,
+                          told[1])
             .typed) {
       return 5;
     }

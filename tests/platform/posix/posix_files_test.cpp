@@ -18,7 +18,7 @@ constexpr long kTmpfsType = 0x01021994;
 constexpr long kProcType = 0x9FA0;
 
 bool OfType(const char* path, long type) {
-  struct statfs info{};
+  struct statfs info {};
   return statfs(path, &info) == 0 && info.f_type == type;
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/screen_dump.h"
 #include "platform/posix/terminal_glyphs.h"
 #include "platform/posix/terminal_sgr.h"
+#include "platform/screen_dump.h"
 
 namespace tolvar {
 namespace {
@@ -249,10 +249,10 @@ struct GlyphCase {
 
 TEST(AsciiGlyphs, FramesBecomeLineDrawingAndSymbolsTheirNearestCharacter) {
   const GlyphCase cases[] = {
-      {201, {'l', true}}, {187, {'k', true}}, {200, {'m', true}}, {188, {'j', true}},
-      {205, {'q', true}}, {186, {'x', true}}, {181, {'u', true}}, {198, {'t', true}},
-      {218, {'l', true}}, {196, {'q', true}}, {197, {'n', true}}, {177, {'a', true}},
-      {219, {'#', false}}, {'A', {'A', false}}, {0, {' ', false}}, {130, {'e', false}},
+      {201, {'l', true}},  {187, {'k', true}},  {200, {'m', true}}, {188, {'j', true}},
+      {205, {'q', true}},  {186, {'x', true}},  {181, {'u', true}}, {198, {'t', true}},
+      {218, {'l', true}},  {196, {'q', true}},  {197, {'n', true}}, {177, {'a', true}},
+      {219, {'#', false}}, {'A', {'A', false}}, {0, {' ', false}},  {130, {'e', false}},
       {248, {'o', false}},
   };
   for (const GlyphCase& c : cases) EXPECT_EQ(Cp437AsciiGlyph(c.code), c.glyph) << int{c.code};

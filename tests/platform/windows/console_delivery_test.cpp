@@ -41,8 +41,8 @@ class CmdDelivery : public ::testing::Test {
 
 TEST_F(CmdDelivery, WithoutTheConsoleTheCommandRunsOnceWithItsQuotes) {
   const std::string command = "echo \"one two\">>\"" + log_ + "\"";
-  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"), false, noConsole,
-              false);
+  DeliverToConsole(DeliveryMode::kAuto, CellsOf(command + "\recho again>>\"" + log_ + "\"\r"),
+                   false, noConsole, false);
   EXPECT_EQ(Log(), "\"one two\"\n");
 }
 

@@ -174,13 +174,14 @@ TEST(WindowsDirectoryTrust, OnlyLocalNtfsAndRefsDirectoryTimesAreTrusted) {
     bool trusted;
   };
   const Case cases[] = {
-      {L"NTFS", false, true}, {L"ReFS", false, true},   {L"NTFS", true, false},
-      {L"ReFS", true, false}, {L"FAT32", false, false}, {L"FAT", false, false},
-      {L"exFAT", false, false}, {L"UDF", false, false}, {L"", false, false},
+      {L"NTFS", false, true},   {L"ReFS", false, true},   {L"NTFS", true, false},
+      {L"ReFS", true, false},   {L"FAT32", false, false}, {L"FAT", false, false},
+      {L"exFAT", false, false}, {L"UDF", false, false},   {L"", false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << std::string(c.fileSystem, c.fileSystem + wcslen(c.fileSystem))
-                                      << (c.remote ? " remote" : " local"));
+    SCOPED_TRACE(::testing::Message()
+                 << std::string(c.fileSystem, c.fileSystem + wcslen(c.fileSystem))
+                 << (c.remote ? " remote" : " local"));
     EXPECT_EQ(VolumeTimesShowEntryChanges(c.fileSystem, c.remote), c.trusted);
   }
 }
