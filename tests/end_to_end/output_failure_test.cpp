@@ -46,16 +46,10 @@ class OutputFailure : public ::testing::Test {
                   " 2>err.txt");
   }
 
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+  void Write(const std::string& name, const std::string& text) const {
+    temporary_.Write(name, text);
   }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return temporary_.Read(name); }
 
   TemporaryDirectory temporary_{"tolvar-failure"};
   const fs::path dir_ = temporary_.Path();

@@ -39,16 +39,10 @@ class ProgramWithoutTerminal : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+  void Write(const std::string& name, const std::string& text) const {
+    temporary_.Write(name, text);
   }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return temporary_.Read(name); }
 
   TemporaryDirectory temporary_{"tolvar-noterm"};
   const fs::path dir_ = temporary_.Path();

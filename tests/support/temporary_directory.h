@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,18 @@ class TemporaryDirectory {
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
   const std::string& Path() const { return path_; }
+
+  // A file of the directory made with these bytes, and the bytes a file
+  // holds (none when it cannot be read).
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(std::filesystem::path(path_) / name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
  private:
   std::string path_;
