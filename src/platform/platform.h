@@ -3,7 +3,9 @@
 // Everything the program needs of the PC it was designed for (screen buffer,
 // video services, BIOS data area, keyboard, clock, directory search, standard
 // handles, exit) is one operation here, in the host's terms. PosixPlatform
-// supplies them from a POSIX terminal; SimulatedPc from memory, for tests.
+// supplies them from a POSIX terminal, WindowsConsolePlatform from the
+// Windows console (both on the shared RealPc), SimulatedPc from memory, for
+// the tests and the fuzz targets.
 #pragma once
 
 #include <cstddef>
