@@ -170,14 +170,17 @@ if need strace; then
     else
       command=("$floor" absent.txt "$period")
     fi
-    (cd "$work/empty" && sleep 6 | timeout -s TERM 4.5 strace -o "$work/trace-$who" "${command[@]}" \
+    (cd "$work/empty" && sleep 8 | timeout -s TERM 6.5 strace -o "$work/trace-$who" "${command[@]}" \
        > /dev/null 2>&1 || true)
     python3 - "$who" "$work/trace-$who" <<'EOF'
 import collections, re, sys
 who, path = sys.argv[1:]
-calls = [m.group(1) for line in open(path) if (m := re.match(r"(\w+)\(", line))]
-writes = [i for i, name in enumerate(calls) if name == "write"]
-# From the second status line to the last: whole passes only.
+lines = [line for line in open(path) if re.match(r"\w+\(", line)]
+calls = [line.split("(", 1)[0] for line in lines]
+# A pass starts with its status line (tolvar's holds the date, the floor's
+# is all it writes); from the second to the last, whole passes only.
+writes = [i for i, line in enumerate(lines) if line.startswith("write(1,")
+          and (who == "floor" or re.search(r"\d\d-\d\d-\d{4}", line))]
 between = calls[writes[1]:writes[-1]] if len(writes) > 2 else []
 tests = max(len(writes) - 2, 1)
 listed = ", ".join(f"{name} {count / tests:g}"
