@@ -54,7 +54,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 PosixPlatform::PosixPlatform(int argc, char** argv)
     : RealPc(JoinArguments(argc, argv), isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1) {
-  if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
+  if (utf8Locale_) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
   if (!inputIsConsole_) terminal_.KeepSignalKeys();
   StartScreen();
 }
@@ -68,7 +68,7 @@ void PosixPlatform::StartScreen() {
   const int topRow = ScreenTopRow(cursorRow);
   cursor_ = {cursorRow - topRow + 1, std::min(start.column, kImageColumns)};
   painter_.emplace(topRow, size.rows, size.columns,
-                   LocaleIsUtf8() ? GlyphSet::kUtf8 : GlyphSet::kAscii);
+                   utf8Locale_ ? GlyphSet::kUtf8 : GlyphSet::kAscii);
   painter_->ProgramMovedCursor();
 }
 

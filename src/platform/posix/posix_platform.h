@@ -9,6 +9,7 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/terminal_environment.h"
 #include "platform/posix/terminal_painter.h"
 #include "platform/real_pc.h"
 
@@ -77,6 +78,8 @@ class PosixPlatform : public RealPc {
   // told that it may have changed.
   PosixTerminal::Size TerminalSize();
 
+  // Asked once: a locale's files are read at each asking.
+  const bool utf8Locale_ = LocaleIsUtf8();
   PosixTerminal terminal_;
   std::optional<TerminalPainter> painter_;  // only with a terminal
   KeyDecoder decoder_;
