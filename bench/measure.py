@@ -2,14 +2,16 @@
 """Measures one command for the benchmark table.
 
   measure.py cpu [--seconds N] [--open-input] [--env NAME=VALUE]...
-                 [--cwd DIR] [--repeat N] -- CMD...
+                 [--cwd DIR] [--stdout FILE] [--repeat N] -- CMD...
                                   processor time (user + system, children
                                   included) and peak resident memory; with
                                   --seconds the command is ended by SIGTERM
                                   after N seconds. CMD is started directly
                                   (no shell, no env), with the settings
-                                  added to this environment; --repeat runs
-                                  it N times and gives the median time
+                                  added to this environment; --stdout
+                                  keeps its output in FILE (else
+                                  /dev/null); --repeat runs it N times and
+                                  gives the median time
   measure.py pty SECONDS -- CMD...  runs CMD in an 80x25 pseudo-terminal for
                                   SECONDS and counts the bytes it paints: the
                                   start-up, then each status-line update
@@ -38,7 +40,7 @@ def peak_kib(pid):
     return 0
 
 
-def run_cpu(cmd, seconds=None, open_input=False, env=None, cwd=None):
+def run_cpu(cmd, seconds=None, open_input=False, env=None, cwd=None, stdout=None):
     # posix_spawn, not fork: a forked copy of this interpreter would count in
     # the child's peak memory. The child gets a session of its own (no
     # controlling terminal, as under cron), standard output on /dev/null and,
@@ -48,7 +50,8 @@ def run_cpu(cmd, seconds=None, open_input=False, env=None, cwd=None):
     stdin = devnull
     if open_input:
         stdin, keep_open = os.pipe()
-    actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, devnull, 1)]
+    output = os.open(stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC) if stdout else devnull
+    actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, output, 1)]
     environment = dict(os.environ)
     environment.update(env or {})
     start = time.monotonic()
@@ -61,6 +64,8 @@ def run_cpu(cmd, seconds=None, open_input=False, env=None, cwd=None):
     finally:
         os.chdir(previous)
         os.close(devnull)
+        if stdout:
+            os.close(output)
         if open_input:
             os.close(stdin)
     # The spawned child shares this interpreter's memory until it executes,
@@ -135,7 +140,7 @@ def main():
             return options[options.index(name) + 1] if name in options else default
         seconds = float(value("--seconds")) if "--seconds" in options else None
         env = dict(options[i + 1].split("=", 1) for i, o in enumerate(options) if o == "--env")
-        runs = [run_cpu(cmd, seconds, "--open-input" in options, env, value("--cwd"))
+        runs = [run_cpu(cmd, seconds, "--open-input" in options, env, value("--cwd"), value("--stdout"))
                 for _ in range(int(value("--repeat", "1")))]
         times = sorted(r["cpu_seconds"] for r in runs)
         result = dict(runs[0])

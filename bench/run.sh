@@ -49,6 +49,19 @@ for kind in "${kinds[@]}"; do
     done
   done
 done
+# The floor program beside them, the same way: a stat, a clock read, a
+# 22-byte write and a timed wake each 18 ticks.
+floor=$build/tolvar_floor
+period=$(python3 -c "print(round(18 * 65536 / 1193182 * 1e9))")
+for length in "$long" "$short"; do
+  for repeat in 1 2 3; do
+    $measure cpu --seconds "$length" --open-input --cwd "$work/empty" -- \
+      "$floor" absent.txt "$period" > "$work/floor-$length-$repeat.json" &
+  done
+done
+# The default /D:30 over the long wait, beside inotifywait.
+$measure cpu --seconds "$long" --open-input --cwd "$work/empty" "${quiet[@]}" -- \
+  "$tolvar" /F:ABSENT.TXT > "$work/wait-tolvar-d30.json" &
 # The 60 s wait of an absent file, beside the shell loop and inotifywait.
 $measure cpu --seconds "$long" --open-input --cwd "$work/empty" "${quiet[@]}" -- \
   "$tolvar" /F:ABSENT.TXT /D:1 > "$work/wait-tolvar.json" &
@@ -67,6 +80,8 @@ $measure cpu --seconds 15 --open-input --cwd "$bench_dir" "${quiet[@]}" -- \
 # --- Start-up cost, meanwhile: one run, median of 9 ------------------------------
 startup_true=$($measure cpu --repeat 9 -- /bin/true)
 startup_tolvar=$($measure cpu --repeat 9 --cwd "$work/empty" "${quiet[@]}" -- "$tolvar")
+mkdir -p "$work/present" && : > "$work/present/PRESENT.TXT"
+startup_first=$($measure cpu --repeat 9 --cwd "$work/present" "${quiet[@]}" -- "$tolvar" /F:PRESENT.TXT)
 echo "Start-up: processor time of one run (median of 9)"
 printf '| %-44s | %10s | %10s |\n' "command" "cpu ms" "peak KiB"
 printf '| %-44s | %10s | %10s |\n' "/bin/true" "$(ms "$startup_true")" "$(field "$startup_true" max_rss_kib)"
@@ -77,6 +92,10 @@ if need inotifywait; then
 fi
 printf '| %-44s | %10s | %10s |\n' "tolvar, empty tail (window, level 0)" "$(ms "$startup_tolvar")" \
   "$(field "$startup_tolvar" max_rss_kib)"
+printf '| %-44s | %10s | %10s |\n' "tolvar, start to a first test that finds" "$(ms "$startup_first")" \
+  "$(field "$startup_first" max_rss_kib)"
+echo "start to the first test / /bin/true: $(ratio "$(field "$startup_first" cpu_seconds)" \
+  "$(field "$startup_true" cpu_seconds)") (target at most 1.4)"
 echo
 
 # --- The file test in process: Google Benchmark ------------------------------------
@@ -101,6 +120,87 @@ EOF
 )
   printf '| %-44s | %12s |\n' "$kind: ${names[$kind]}" "$per_test"
 done
+echo
+
+# /D:0 and its floor, one after the other once the rest is done: a test
+# costs the processor time over the tests its output counts.
+for repeat in 1 2 3; do
+  $measure cpu --seconds 3 --open-input --cwd "$work/empty" --stdout "$work/d0-tolvar.out" \
+    "${quiet[@]}" -- "$tolvar" /F:ABSENT.TXT /D:0 > "$work/d0-tolvar-$repeat.json"
+  python3 -c "import re,sys; print(len(re.findall(rb'\d\d-\d\d-\d{4}', open(sys.argv[1],'rb').read())))" \
+    "$work/d0-tolvar.out" > "$work/d0-tolvar-$repeat.count"
+  $measure cpu --seconds 3 --open-input --cwd "$work/empty" --stdout "$work/d0-floor.out" -- \
+    "$floor" absent.txt 0 > "$work/d0-floor-$repeat.json"
+  python3 -c "import sys; print(open(sys.argv[1],'rb').read().count(b'\n'))" \
+    "$work/d0-floor.out" > "$work/d0-floor-$repeat.count"
+done
+rm -f "$work/d0-tolvar.out" "$work/d0-floor.out"
+
+echo "One test beside the floor program (a stat, a clock read, a 22-byte write, a timed wake;"
+echo " at /D:0 without the wake), empty directory, medians of 3"
+python3 - "$work" "$long" "$short" <<'EOF'
+import json, statistics, sys
+work, long, short = sys.argv[1:]
+tests = (float(long) - float(short)) / (18 / 18.2065)
+def cpu(path):
+    return json.load(open(path))["cpu_seconds"]
+def marginal(prefix):
+    def median(length):
+        return statistics.median(cpu(f"{work}/{prefix}-{length}-{r}.json") for r in (1, 2, 3))
+    return (median(long) - median(short)) / tests * 1e6
+def per_test(prefix):
+    return statistics.median(cpu(f"{work}/d0-{prefix}-{r}.json")
+                             / max(int(open(f"{work}/d0-{prefix}-{r}.count").read()), 1)
+                             for r in (1, 2, 3)) * 1e6
+d1_tolvar, d1_floor = marginal("marginal-literal-here"), marginal("floor")
+d0_tolvar, d0_floor = per_test("tolvar"), per_test("floor")
+print(f"| {'measure':44} | {'tolvar µs':>10} | {'floor µs':>10} | {'ratio':>7} | target |")
+print(f"| {'one test at /D:1 (long run - short run)':44} | {d1_tolvar:10.1f} | {d1_floor:10.1f}"
+      f" | {d1_tolvar / d1_floor:7.2f} | 1.2 |")
+print(f"| {'one test at /D:0 (cpu / tests written)':44} | {d0_tolvar:10.2f} | {d0_floor:10.2f}"
+      f" | {d0_tolvar / d0_floor:7.2f} | 1.5 |")
+EOF
+echo
+
+if need strace; then
+  echo "System calls a test makes (strace over a few tests at /D:1, empty directory, no terminal)"
+  for who in tolvar floor; do
+    if [ "$who" = tolvar ]; then
+      command=(env TOLVAR_DELIVERY=none "$tolvar" /F:ABSENT.TXT /D:1)
+    else
+      command=("$floor" absent.txt "$period")
+    fi
+    (cd "$work/empty" && sleep 8 | timeout -s TERM 6.5 strace -o "$work/trace-$who" "${command[@]}" \
+       > /dev/null 2>&1 || true)
+    python3 - "$who" "$work/trace-$who" <<'EOF'
+import collections, re, sys
+who, path = sys.argv[1:]
+lines = [line for line in open(path) if re.match(r"\w+\(", line)]
+calls = [line.split("(", 1)[0] for line in lines]
+# A pass starts with its status line (tolvar's holds the date, the floor's
+# is all it writes); from the second to the last, whole passes only.
+writes = [i for i, line in enumerate(lines) if line.startswith("write(1,")
+          and (who == "floor" or re.search(r"\d\d-\d\d-\d{4}", line))]
+between = calls[writes[1]:writes[-1]] if len(writes) > 2 else []
+tests = max(len(writes) - 2, 1)
+listed = ", ".join(f"{name} {count / tests:g}"
+                   for name, count in sorted(collections.Counter(between).items()))
+print(f"| {who:8} | {len(between) / tests:4.1f} a test | {listed} |")
+EOF
+  done
+  echo "(tolvar's stats are the file test's; the rest is the pass around it)"
+  echo
+fi
+
+echo "A ${long} s wait at the default /D:30, beside inotifywait"
+d30_json=$(cat "$work/wait-tolvar-d30.json")
+printf '| %-44s | %10s |\n' "tolvar /F:ABSENT.TXT (/D:30)" "$(ms "$d30_json")"
+if [ -f "$work/wait-inotify.json" ]; then
+  i30_json=$(cat "$work/wait-inotify.json")
+  printf '| %-44s | %10s |\n' "inotifywait -t $long -e create ." "$(ms "$i30_json")"
+  echo "tolvar / inotifywait: $(ratio "$(field "$d30_json" cpu_seconds)" \
+    "$(field "$i30_json" cpu_seconds)") (target at most 1.2)"
+fi
 echo
 
 echo "A ${long} s wait for an absent file, one test a second"

@@ -135,6 +135,24 @@ TEST_F(ProgramWithoutTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
   }
 }
 
+// A byte arriving on a silent input ends a long pause at once, whether it
+// comes during the start-up or once the pause has begun, and is the key.
+TEST_F(ProgramWithoutTerminal, AByteOnASilentInputEndsALongPauseAtOnce) {
+  for (const std::string delay : {"0.2", "2.5"}) {
+    SCOPED_TRACE(delay);
+    const std::string command =
+        "cd " + ShellQuoted(dir_.string()) +
+        " && rm -f in status.txt && mkfifo in || exit 1; (timeout 30 setsid -w " +
+        ShellQuoted(BinaryPath()) +
+        " /F:NEVER.TXT /D:60 <in >/dev/null; echo $? >status.txt) & exec 3>in;"
+        " sleep " +
+        delay + "; printf k >&3; wait";
+    ASSERT_EQ(std::system(("sh -c " + ShellQuoted(command)).c_str()), 0);
+    // Level 1, not the end of the time limit long before the pause's own.
+    EXPECT_EQ(std::atoi(Read("status.txt").c_str()), 1);
+  }
+}
+
 // Standard descriptors closed by the caller stay the caller's: the program
 // never takes one of them for a pipe or a file of its own. A closed input
 // ends the wait at the first key check, as an empty one does, also when

@@ -54,7 +54,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 PosixPlatform::PosixPlatform(int argc, char** argv)
     : RealPc(JoinArguments(argc, argv), isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1) {
-  if (LocaleIsUtf8()) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
+  if (utf8Locale_) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
   if (!inputIsConsole_) terminal_.KeepSignalKeys();
   StartScreen();
 }
@@ -63,17 +63,22 @@ void PosixPlatform::StartScreen() {
   if (!terminal_.CanPaint()) return;
   const CursorPosition start =
       terminal_.AskCursorPosition(decoder_.CursorReports()).value_or(CursorPosition{});
-  const PosixTerminal::Size size = terminal_.CurrentSize();
+  const PosixTerminal::Size size = TerminalSize();
   const int cursorRow = std::min(start.row, size.rows);
   const int topRow = ScreenTopRow(cursorRow);
   cursor_ = {cursorRow - topRow + 1, std::min(start.column, kImageColumns)};
   painter_.emplace(topRow, size.rows, size.columns,
-                   LocaleIsUtf8() ? GlyphSet::kUtf8 : GlyphSet::kAscii);
+                   utf8Locale_ ? GlyphSet::kUtf8 : GlyphSet::kAscii);
   painter_->ProgramMovedCursor();
 }
 
+PosixTerminal::Size PosixPlatform::TerminalSize() {
+  if (!size_) size_ = terminal_.CurrentSize();
+  return *size_;
+}
+
 void PosixPlatform::PlaceScreenAfterContinue() {
-  const PosixTerminal::Size size = terminal_.CurrentSize();
+  const PosixTerminal::Size size = TerminalSize();
   // Unanswered, the shell's prompt is taken to be on the last row: the
   // window then shows below whatever the shell wrote.
   const int cursorRow = terminal_.AskCursorPosition(decoder_.CursorReports())
@@ -91,6 +96,7 @@ void PosixPlatform::PlaceScreenAfterContinue() {
 void PosixPlatform::HandleTerminalEvents() {
   const TerminalEvents events = TakeTerminalEvents();
   const bool continued = events.continued || terminal_.AwaitingForeground();
+  if (continued || events.resized) size_.reset();
   if (continued && !terminal_.TakeBackAfterContinue()) return;
   if (!painter_) {
     // Started in the background and now brought to the foreground: the
@@ -114,7 +120,7 @@ void PosixPlatform::HandleTerminalEvents() {
 void PosixPlatform::Paint() {
   HandleTerminalEvents();
   if (!painter_ || !terminal_.InUse()) return;
-  const PosixTerminal::Size size = terminal_.CurrentSize();
+  const PosixTerminal::Size size = TerminalSize();
   painter_->SetTerminalSize(size.rows, size.columns);
   std::string bytes;
   painter_->Paint(image_, cursor_, bytes);
@@ -147,19 +153,44 @@ void PosixPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribu
 std::uint64_t PosixPlatform::ClockNanoseconds() { return MonotonicNanoseconds(); }
 
 std::uint64_t PosixPlatform::SleepUntilTick(std::uint64_t target, bool untilInput) {
+  quietAfterPause_ = false;
+  bool first = true;
+  WakeReason woke = WakeReason::kDeadline;
+  int inputFd = -1;
   for (;;) {
-    const std::uint64_t tick = TickAtNanoseconds(MonotonicNanoseconds());
-    if (tick >= target || (untilInput && InputWaiting())) return tick;
-    int inputFd = -1;
+    const std::uint64_t now = MonotonicNanoseconds();
+    const std::uint64_t tick = TickAtNanoseconds(now);
+    if (tick >= target) {
+      quietAfterPause_ = !first && woke == WakeReason::kDeadline && inputFd >= 0;
+      return tick;
+    }
+    inputFd = -1;
     if (untilInput && inputIsConsole_) inputFd = terminal_.InputDescriptor();
     if (untilInput && !inputIsConsole_ && !inputUnreadable_) inputFd = STDIN_FILENO;
+    // Input already there wakes the wait at once; only what the program
+    // holds itself must be looked at first.
+    if (untilInput && (!first || !WaitSeesAllInput(inputFd)) && InputWaiting()) return tick;
+    first = false;
     std::uint64_t wakeAt = NanosecondsAtTick(target);
     const bool away = terminal_.AwaitingForeground();
-    if (away) wakeAt = std::min(wakeAt, MonotonicNanoseconds() + kForegroundLookNanoseconds);
-    if (WaitForInputOrEvent(inputFd, wakeAt) == WakeReason::kTerminalEvent || away) {
+    if (away) wakeAt = std::min(wakeAt, now + kForegroundLookNanoseconds);
+    woke = WaitForInputOrEvent(inputFd, wakeAt);
+    if (woke == WakeReason::kTerminalEvent || away) {
       Paint();  // at once, not at the end of the pause
     }
   }
+}
+
+bool PosixPlatform::WaitSeesAllInput(int inputFd) const {
+  if (inputFd < 0) return false;
+  if (!inputIsConsole_) return true;
+  return !decoder_.HasKey() && !decoder_.AwaitingMore() && !terminal_.KeptInput();
+}
+
+bool PosixPlatform::TakeQuietAfterPause() {
+  const bool quiet = quietAfterPause_;
+  quietAfterPause_ = false;
+  return quiet;
 }
 
 std::uint8_t PosixPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
@@ -236,6 +267,7 @@ bool PosixPlatform::InputWaiting() {
 
 std::optional<KeyPress> PosixPlatform::ReadKeyboard() {
   Paint();
+  if (TakeQuietAfterPause() && WaitSeesAllInput(terminal_.InputDescriptor())) return std::nullopt;
   if (!DecodeUntilKey()) return std::nullopt;
   return decoder_.Next();
 }
@@ -289,7 +321,7 @@ std::optional<std::string> PosixPlatform::HostSetting(const std::string& name) {
 
 int PosixPlatform::ReadInputByte() {
   Paint();
-  if (inputUnreadable_) return kNoInputWaiting;
+  if (TakeQuietAfterPause() || inputUnreadable_) return kNoInputWaiting;
   pollfd entry{STDIN_FILENO, POLLIN, 0};
   int ready = 0;
   do {

@@ -9,6 +9,7 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/terminal_environment.h"
 #include "platform/posix/terminal_painter.h"
 #include "platform/real_pc.h"
 
@@ -66,13 +67,26 @@ class PosixPlatform : public RealPc {
   void TakeRestOfPaste();
   // A key (or, with standard input redirected, a byte of it) waits.
   bool InputWaiting();
+  // True when the wait about to start watches every place input can come
+  // from: nothing held in the program, the descriptor among the wait's own.
+  bool WaitSeesAllInput(int inputFd) const;
+  // True once, right after a pause that ran out with the input descriptor
+  // watched and silent: the key check after it need not ask again.
+  bool TakeQuietAfterPause();
   bool InputIsTheTerminal() const;
+  // The terminal's size, asked again only after a resize or a continue
+  // told that it may have changed.
+  PosixTerminal::Size TerminalSize();
 
+  // Asked once: a locale's files are read at each asking.
+  const bool utf8Locale_ = LocaleIsUtf8();
   PosixTerminal terminal_;
   std::optional<TerminalPainter> painter_;  // only with a terminal
   KeyDecoder decoder_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   MountTrust mounts_;
+  std::optional<PosixTerminal::Size> size_;
+  bool quietAfterPause_ = false;
   int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told
 };
 

@@ -27,6 +27,9 @@ struct TerminalRescue {
   int wakeWrite = -1;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t continued = 0;
+  // Set before a byte goes into the pipe, so that a pipe known empty is not
+  // read at every pass.
+  volatile std::sig_atomic_t woken = 0;
   // The signals found ignored at the first installation, a bit per number.
   unsigned long long ignoredAtStart = 0;
   bool startNoted = false;
@@ -56,6 +59,7 @@ void GiveTerminalBack() {
 }
 
 void Wake() {
+  rescue.woken = 1;
   if (rescue.wakeWrite >= 0) WriteQuietly(rescue.wakeWrite, "!", 1);
 }
 
@@ -176,6 +180,9 @@ bool IgnoredAtStart(int signalNumber) {
 int TerminalEventDescriptor() { return rescue.wakeRead; }
 
 TerminalEvents TakeTerminalEvents() {
+  // A handler between clearing the flag and reading the pipe sets it again.
+  if (rescue.woken == 0) return {};
+  rescue.woken = 0;
   char drained[64];
   while (rescue.wakeRead >= 0 && read(rescue.wakeRead, drained, sizeof drained) > 0) {
   }
