@@ -76,6 +76,20 @@ TEST_F(ProgramWithoutTerminal, ANameBeyondAsciiReachesTheLogInUtf8) {
       << Read("out.txt");
 }
 
+// The error's location is counted from where the program was loaded, so it
+// lies inside the program's own file, however the program was linked.
+TEST_F(ProgramWithoutTerminal, TheErrorsLocationLiesInsideTheProgram) {
+  EXPECT_EQ(Run("/D:40000", "</dev/null >out.txt 2>&1"), 255);
+  std::smatch at;
+  const std::string out = Read("out.txt");
+  ASSERT_TRUE(std::regex_search(out, at, std::regex("at address ([0-9A-F]{4}):([0-9A-F]{4})")))
+      << out;
+  const std::uintmax_t location =
+      std::stoul(at[1].str(), nullptr, 16) * 0x10000 + std::stoul(at[2].str(), nullptr, 16);
+  EXPECT_GT(location, 0u) << out;
+  EXPECT_LT(location, fs::file_size(BinaryPath())) << out;
+}
+
 // A command beside a name held in code page 437 keeps its letters: the
 // shell makes the file the user named, not one spelt in code page 437 bytes.
 TEST_F(ProgramWithoutTerminal, ACommandBesideANameBeyondAsciiRunsWithItsOwnLetters) {
