@@ -16,7 +16,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 }  // namespace
 
 void Console::PrintToOutput(std::string_view bytes) {
-  std::string out;
+  // Kept from one call to the next, so a line of the usual length is
+  // built without asking for memory again.
+  std::string& out = outputBytes_;
+  out.clear();
   // The column is the count of characters written since the last line end,
   // so the room is one more than on the screen; scripts that parse the log
   // rely on exactly this rule. Column 1 keeps its text on the line, and so
