@@ -1,7 +1,9 @@
 // PrintText when standard output is not the console: the bytes go out as
 // they are, every line end as carriage return and line feed, and nothing
 // wraps; only the new-line-first rule still counts columns.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/console.h"
@@ -9,8 +11,7 @@
 namespace tolvar {
 namespace {
 
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
+constexpr std::string_view kLineEndBytes = "\n\r";
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -29,14 +30,17 @@ void Console::PrintToOutput(std::string_view bytes) {
     out += kLineEnd;
     outputColumn_ = 0;
   }
-  for (const char byte : bytes) {
-    if (byte == kLineFeed || byte == kCarriageReturn) {
-      out += kLineEnd;
-      outputColumn_ = 0;
-    } else {
-      out += byte;
-      ++outputColumn_;
-    }
+  // Runs between line ends go out whole; each carriage return or line feed
+  // becomes a full line end.
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find_first_of(kLineEndBytes);
+    const std::string_view run = bytes.substr(0, end);
+    out += run;
+    outputColumn_ += static_cast<int>(run.size());
+    if (end == std::string_view::npos) break;
+    out += kLineEnd;
+    outputColumn_ = 0;
+    bytes.remove_prefix(end + 1);
   }
   platform_.WriteOutput(out);
 }
