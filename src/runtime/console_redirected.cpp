@@ -11,8 +11,16 @@
 namespace tolvar {
 namespace {
 
-constexpr std::string_view kLineEndBytes = "\n\r";
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 constexpr std::string_view kLineEnd = "\r\n";
+
+// Where the first carriage return or line feed stands; the size when none does.
+std::size_t LineEndAt(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != kLineFeed && bytes[at] != kCarriageReturn) ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -33,11 +41,10 @@ void Console::PrintToOutput(std::string_view bytes) {
   // Runs between line ends go out whole; each carriage return or line feed
   // becomes a full line end.
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find_first_of(kLineEndBytes);
-    const std::string_view run = bytes.substr(0, end);
-    out += run;
-    outputColumn_ += static_cast<int>(run.size());
-    if (end == std::string_view::npos) break;
+    const std::size_t end = LineEndAt(bytes);
+    out += bytes.substr(0, end);
+    outputColumn_ += static_cast<int>(end);
+    if (end == bytes.size()) break;
     out += kLineEnd;
     outputColumn_ = 0;
     bytes.remove_prefix(end + 1);
