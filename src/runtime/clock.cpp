@@ -1,27 +1,23 @@
 // The date and the time of day, read from the platform's local wall clock.
 #include "runtime/clock.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+#include "runtime/clock_fields.h"
 
 namespace tolvar {
 namespace {
 
-// Three numbers in a fixed-width format. The buffer holds three fields of
-// any int value, so even a clock gone wrong is never cut.
-Text ThreeFields(StringSpace& space, const void* where, const char* format, int a, int b, int c) {
-  char buffer[48];
-  const int length = std::snprintf(buffer, sizeof buffer, format, a, b, c);
-  return Text(space, std::string_view(buffer, length > 0 ? static_cast<std::size_t>(length) : 0),
-              where);
+Text ThreeFields(StringSpace& space, const void* where, int a, char separator, int b, int c,
+                 int lastWidth) {
+  return Text(space, FormatClockFields(a, separator, b, c, lastWidth).View(), where);
 }
 
 }  // namespace
 
 Text DateText(Platform& platform, StringSpace& space) {
   const WallTime now = platform.LocalTime();
-  return ThreeFields(space, TOLVAR_CALLER(), "%02d-%02d-%04d", now.month, now.day, now.year);
+  return ThreeFields(space, TOLVAR_CALLER(), now.month, '-', now.day, now.year, 4);
 }
 
 // Rounded to the nearest second with the carries made by hand: the hours are
@@ -39,7 +35,7 @@ Text TimeText(Platform& platform, StringSpace& space) {
     minute = 0;
     ++hour;
   }
-  return ThreeFields(space, TOLVAR_CALLER(), "%02d:%02d:%02d", hour, minute, second);
+  return ThreeFields(space, TOLVAR_CALLER(), hour, ':', minute, second, 2);
 }
 
 float SecondsSinceMidnight(Platform& platform) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -47,6 +48,7 @@ class Console {
   bool scrollPending_ = false;  // the cursor started on row 25
   bool modePending_ = false;    // the start mode was not a 25-row text mode
   int outputColumn_ = 0;        // characters since the last line end, redirected
+  std::string outputBytes_;     // the redirected bytes of the last PrintText
   int startMode_ = 3;           // the video mode found at start
   bool awaitRetrace_ = false;   // a colour graphics adapter showing the retrace signal
 

@@ -1,7 +1,9 @@
 // PrintText when standard output is not the console: the bytes go out as
 // they are, every line end as carriage return and line feed, and nothing
 // wraps; only the new-line-first rule still counts columns.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/console.h"
@@ -13,10 +15,20 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Where the first carriage return or line feed stands; the size when none does.
+std::size_t LineEndAt(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != kLineFeed && bytes[at] != kCarriageReturn) ++at;
+  return at;
+}
+
 }  // namespace
 
 void Console::PrintToOutput(std::string_view bytes) {
-  std::string out;
+  // Kept from one call to the next, so a line of the usual length is
+  // built without asking for memory again.
+  std::string& out = outputBytes_;
+  out.clear();
   // The column is the count of characters written since the last line end,
   // so the room is one more than on the screen; scripts that parse the log
   // rely on exactly this rule. Column 1 keeps its text on the line, and so
@@ -26,14 +38,16 @@ void Console::PrintToOutput(std::string_view bytes) {
     out += kLineEnd;
     outputColumn_ = 0;
   }
-  for (const char byte : bytes) {
-    if (byte == kLineFeed || byte == kCarriageReturn) {
-      out += kLineEnd;
-      outputColumn_ = 0;
-    } else {
-      out += byte;
-      ++outputColumn_;
-    }
+  // Runs between line ends go out whole; each carriage return or line feed
+  // becomes a full line end.
+  while (!bytes.empty()) {
+    const std::size_t end = LineEndAt(bytes);
+    out += bytes.substr(0, end);
+    outputColumn_ += static_cast<int>(end);
+    if (end == bytes.size()) break;
+    out += kLineEnd;
+    outputColumn_ = 0;
+    bytes.remove_prefix(end + 1);
   }
   platform_.WriteOutput(out);
 }

@@ -23,6 +23,25 @@ Text::Text(StringSpace& space, std::string_view bytes, const void* where) : spac
   bytes_.assign(bytes);
 }
 
+Text Text::Joined(StringSpace& space, std::string_view a, std::string_view b, const void* where) {
+  Text joined(space);
+  const std::size_t length = a.size() + b.size();
+  if (length > kMaxTextLength) space.Errors().Stop(ErrorNumber::kOutOfStringSpace, where);
+  space.Claim(length, where);
+  joined.bytes_.reserve(length);
+  joined.bytes_.append(a);
+  joined.bytes_.append(b);
+  return joined;
+}
+
+Text Text::Repeated(StringSpace& space, std::size_t count, char byte, const void* where) {
+  Text repeated(space);
+  if (count > kMaxTextLength) space.Errors().Stop(ErrorNumber::kOutOfStringSpace, where);
+  space.Claim(count, where);
+  repeated.bytes_.assign(count, byte);
+  return repeated;
+}
+
 Text::Text(const Text& other) : space_(other.space_) {
   space_->Claim(other.bytes_.size(), TOLVAR_CALLER());
   bytes_ = other.bytes_;

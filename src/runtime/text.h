@@ -47,6 +47,11 @@ class Text {
   Text& operator=(Text&& other) noexcept;
   ~Text();
 
+  // Built in place, with no text in between: a followed by b, or `count`
+  // copies of one byte. The same checks as the constructor above.
+  static Text Joined(StringSpace& space, std::string_view a, std::string_view b, const void* where);
+  static Text Repeated(StringSpace& space, std::size_t count, char byte, const void* where);
+
   std::string_view Bytes() const { return bytes_; }
   StringSpace& Space() const { return *space_; }
 

@@ -2,7 +2,6 @@
 // stops with the address of its own caller, so the report names the line of
 // the program that asked for it.
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "runtime/text.h"
@@ -19,11 +18,7 @@ namespace {
 Text JoinText(const Text& a, const Text& b) {
   const void* where = TOLVAR_CALLER();
   if (a.Bytes().size() + b.Bytes().size() > kMaxTextLength) IllegalCall(a.Space(), where);
-  std::string joined;
-  joined.reserve(a.Bytes().size() + b.Bytes().size());
-  joined.append(a.Bytes());
-  joined.append(b.Bytes());
-  return Text(a.Space(), joined, where);
+  return Text::Joined(a.Space(), a.Bytes(), b.Bytes(), where);
 }
 
 Text LeftText(const Text& s, Int16 n) {
@@ -64,7 +59,7 @@ Text TrimRight(const Text& s) {
 Text BlankText(StringSpace& space, Int16 n) {
   const void* where = TOLVAR_CALLER();
   if (n < 0) IllegalCall(space, where);
-  return Text(space, std::string(static_cast<std::size_t>(n), ' '), where);
+  return Text::Repeated(space, static_cast<std::size_t>(n), ' ', where);
 }
 
 Text CharText(StringSpace& space, Int16 code) {

@@ -28,6 +28,13 @@ TEST_F(ConsoleRedirected, TextGoesToTheOutputWithCarriageReturnLineFeedLineEnds)
       {"a line end resets the count", {"abc\n", Letters(80)}, "abc\r\n" + Letters(80)},
       {"long from the line start", {Letters(100)}, Letters(100)},
       {"past the width", {Letters(100), "a"}, Letters(100) + "\r\na"},
+      {"line ends at both ends", {"\nab\r"}, "\r\nab\r\n"},
+      {"line ends in a row", {"\r\r\n\n"}, "\r\n\r\n\r\n\r\n"},
+      {"a zero byte is a character", {std::string("a\0b", 3)}, std::string("a\0b", 3)},
+      {"counted from the line end inside a text",
+       {"ab\ncd", Letters(79)},
+       "ab\r\ncd" + Letters(79)},
+      {"one more than the rest after it", {"ab\ncd", Letters(80)}, "ab\r\ncd\r\n" + Letters(80)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
