@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "system/name_pattern.h"
-
 namespace tolvar {
 namespace {
 
@@ -42,6 +40,7 @@ std::size_t CostOf(std::string_view name) { return sizeof(std::string) + name.si
 void DirectoryMemory::BeginTest(FileSystem& files, const std::vector<std::string_view>& parts) {
   if (!SameParts(parts_, parts)) {
     parts_.assign(parts.begin(), parts.end());
+    lastPart_ = NamePattern(parts_.empty() ? "" : parts_.back());
     readings_.clear();
     bytesKept_ = 0;
   }
@@ -77,7 +76,7 @@ bool DirectoryMemory::StandsFromEarlierTest(const Reading& reading, const PathSt
 }
 
 bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) const {
-  return part + 1 == parts_.size() ? MatchesPattern(parts_[part], entry)
+  return part + 1 == parts_.size() ? lastPart_.Matches(entry)
                                    : SameNameIgnoringCase(entry, parts_[part]);
 }
 

@@ -23,6 +23,7 @@
 
 #include "platform/file_system.h"
 #include "platform/monotonic_clock.h"
+#include "system/name_pattern.h"
 
 namespace tolvar {
 
@@ -72,6 +73,7 @@ class DirectoryMemory {
 
   MonotonicClock& clock_;
   std::vector<std::string> parts_;
+  NamePattern lastPart_{""};  // the last of parts_
   std::map<Identity, Reading> readings_;
   std::size_t bytesKept_ = 0;
   std::uint64_t test_ = 0;

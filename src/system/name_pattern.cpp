@@ -100,56 +100,70 @@ char FoldAToZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' 
 // last bytes differ from the tail cannot match, and need not be matched.
 // Anything else beyond ASCII (a letter such as the Kelvin sign folds to an
 // ASCII one) leaves the answer to the matcher.
-bool TailRulesOut(std::string_view pattern, std::string_view name) {
+std::string_view TailOf(std::string_view pattern) {
   const std::size_t wildcard = pattern.find_last_of("?*");
-  const std::string_view tail = wildcard == pattern.npos ? pattern : pattern.substr(wildcard + 1);
-  if (!IsAscii(tail)) return false;
+  return wildcard == pattern.npos ? pattern : pattern.substr(wildcard + 1);
+}
+
+bool EndRulesOut(std::string_view asciiTail, std::string_view name) {
   // Each of the tail's characters takes at least one byte of the name.
-  if (tail.size() > name.size()) return true;
-  const std::string_view end = name.substr(name.size() - tail.size());
+  if (asciiTail.size() > name.size()) return true;
+  const std::string_view end = name.substr(name.size() - asciiTail.size());
   if (!IsAscii(end)) return false;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (FoldAToZ(tail[i]) != FoldAToZ(end[i])) return true;
+  for (std::size_t i = 0; i < asciiTail.size(); ++i) {
+    if (FoldAToZ(asciiTail[i]) != FoldAToZ(end[i])) return true;
   }
   return false;
 }
 
-template <typename Reader>
-bool Glob(std::string_view pattern, std::string_view name) {
-  return !TailRulesOut(pattern, name) && GlobMatch<Reader>(pattern, name);
+bool TailRulesOut(std::string_view pattern, std::string_view name) {
+  const std::string_view tail = TailOf(pattern);
+  return IsAscii(tail) && EndRulesOut(tail, name);
 }
 
 bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
-
-template <typename Reader>
-bool GlobOrEmptyExtension(std::string_view pattern, std::string_view name) {
-  if (Glob<Reader>(pattern, name)) return true;
-  // DOS reads a name without a dot as having an empty extension, which ".*" takes.
-  return pattern.ends_with(".*") && HasNoDot(name) &&
-         Glob<Reader>(pattern.substr(0, pattern.size() - 2), name);
-}
-
-template <typename Reader>
-bool Matches(std::string_view pattern, std::string_view name) {
-  if (pattern.ends_with('.')) {
-    return HasNoDot(name) && GlobOrEmptyExtension<Reader>(LookupSpelling(pattern), name);
-  }
-  return GlobOrEmptyExtension<Reader>(pattern, name);
-}
 
 }  // namespace
 
 bool HasWildcards(std::string_view name) { return name.find_first_of("?*") != name.npos; }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  // Most names differ in their last character: an ASCII one is that byte.
+  if (!a.empty() && !b.empty() && TailRulesOut(a.substr(a.size() - 1), b)) return false;
   if (ReadByCharacter(a, b)) return SameName<CharacterReader>(a, b);
   // Byte by byte, names of different lengths never match.
   return a.size() == b.size() && SameName<ByteReader>(a, b);
 }
 
+NamePattern::NamePattern(std::string_view pattern)
+    : glob_(LookupSpelling(pattern)),
+      noDotWanted_(pattern.ends_with('.')),
+      emptyExtensionToo_(glob_.ends_with(".*")),
+      ascii_(IsAscii(pattern)),
+      utf8_(IsValidUtf8(pattern)) {
+  const std::string_view tail = TailOf(glob_);
+  if (IsAscii(tail)) asciiTail_ = std::string(tail);
+}
+
+bool NamePattern::Matches(std::string_view name) const {
+  if (noDotWanted_ && !HasNoDot(name)) return false;
+  const bool byCharacter = utf8_ && !(ascii_ && IsAscii(name)) && IsValidUtf8(name);
+  return byCharacter ? MatchesReading<CharacterReader>(name) : MatchesReading<ByteReader>(name);
+}
+
+template <typename Reader>
+bool NamePattern::MatchesReading(std::string_view name) const {
+  if (!(asciiTail_ && EndRulesOut(*asciiTail_, name)) && GlobMatch<Reader>(glob_, name)) {
+    return true;
+  }
+  // DOS reads a name without a dot as having an empty extension, which ".*" takes.
+  if (!emptyExtensionToo_ || !HasNoDot(name)) return false;
+  const std::string_view withoutExtension = std::string_view(glob_).substr(0, glob_.size() - 2);
+  return !TailRulesOut(withoutExtension, name) && GlobMatch<Reader>(withoutExtension, name);
+}
+
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  return ReadByCharacter(pattern, name) ? Matches<CharacterReader>(pattern, name)
-                                        : Matches<ByteReader>(pattern, name);
+  return NamePattern(pattern).Matches(name);
 }
 
 std::string_view LookupSpelling(std::string_view typed) {
