@@ -119,12 +119,12 @@ TEST(NamePattern, TheEndOfAPatternRejectsOnlyNamesTheMatcherWouldReject) {
       {"ABC", "xbc", false},
       {"ABC", "ab", false},
       {"*.K", "x.\xE2\x84\xAA", true},  // the Kelvin sign in the name folds to k
-      {"*K", "\xE2\x84\xAA", true},      // three bytes against a one-byte tail
-      {"*\xE2\x84\xAA", "xk", true},     // the tail beyond ASCII, longer than the name
+      {"*K", "\xE2\x84\xAA", true},     // three bytes against a one-byte tail
+      {"*\xE2\x84\xAA", "xk", true},    // the tail beyond ASCII, longer than the name
       {"*A\xE2\x84\xAA", "zak", true},
       {"*.\xC3\x89", "x.\xC3\xA9", true},
       {"*.TXT", "x.\xC3\xA9xt", false},
-      {"*.TXT", "caf\xE9.txt", true},  // not UTF-8 before the tail
+      {"*.TXT", "caf\xE9.txt", true},   // not UTF-8 before the tail
       {"*.TX\xC9", "a.tx\xE9", false},  // not UTF-8 in the tail: bytes as they are
       {"*.TX\xC9", "a.tx\xC9", true},
   };
