@@ -151,6 +151,13 @@ TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
       {"\xC3\xA4", "\xC3\x84\x80", false},     // one valid, one not
       {"CAF\xC3\x89S", "caf\xC3\xA9", false},  // a whole name, never its start
       {"caf\xC3\xA9", "CAF\xC3\x89S", false},
+      // The last character first: a byte when it is ASCII, never otherwise.
+      {"Inbox", "INBOy", false},
+      {"dir\xE2\x84\xAA", "DIRK", true},  // ends in the Kelvin sign
+      {"DIRK", "dir\xE2\x84\xAA", true},
+      {"", "", true},
+      {"", "a", false},
+      {"a", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
