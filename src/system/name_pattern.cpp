@@ -127,6 +127,8 @@ bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
 
 bool HasWildcards(std::string_view name) { return name.find_first_of("?*") != name.npos; }
 
+bool IsAsciiName(std::string_view name) { return IsAscii(name); }
+
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   // Most names differ in their last character: an ASCII one is that byte.
   if (!a.empty() && !b.empty() && TailRulesOut(a.substr(a.size() - 1), b)) return false;

@@ -13,6 +13,9 @@ namespace tolvar {
 
 bool HasWildcards(std::string_view name);
 
+// Every byte below 0x80.
+bool IsAsciiName(std::string_view name);
+
 // Equal names, case ignored (as above).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
