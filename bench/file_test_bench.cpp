@@ -147,7 +147,12 @@ void RunLaterTest(benchmark::State& state, const std::string& nameInDirectory,
   FileFinder finder(files, pc);
   finder.FileExists(text);
   files.listCalls = 0;
+  files.lookupCalls = 0;
   for (auto _ : state) benchmark::DoNotOptimize(finder.FileExists(text));
+  // The status lookups each later test makes: the floor is one for each
+  // directory on the path.
+  state.counters["lookups_per_test"] =
+      static_cast<double>(files.lookupCalls) / static_cast<double>(state.iterations());
   state.counters["found"] = finder.FileExists(text) != 0;
   state.counters["readings"] = files.listCalls;
   state.counters["entries"] = static_cast<double>(entries);

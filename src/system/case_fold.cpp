@@ -21,8 +21,7 @@ constexpr FoldRun kFoldRuns[] = {
 
 }  // namespace
 
-char32_t FoldCase(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+char32_t FoldCaseBeyondAscii(char32_t c) {
   // The last run that starts at or before c.
   const auto after =
       std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "system/name_pattern.h"
-
 namespace tolvar {
 namespace {
 
@@ -42,6 +40,10 @@ std::size_t CostOf(std::string_view name) { return sizeof(std::string) + name.si
 void DirectoryMemory::BeginTest(FileSystem& files, const std::vector<std::string_view>& parts) {
   if (!SameParts(parts_, parts)) {
     parts_.assign(parts.begin(), parts.end());
+    const std::string_view last = parts_.empty() ? std::string_view() : parts_.back();
+    lastPart_ = NamePattern(last);
+    ownSpelling_.reset();
+    if (!HasWildcards(last) && IsAsciiName(last)) ownSpelling_ = std::string(LookupSpelling(last));
     readings_.clear();
     bytesKept_ = 0;
   }
@@ -76,8 +78,25 @@ bool DirectoryMemory::StandsFromEarlierTest(const Reading& reading, const PathSt
          testMicroseconds_ - reading.readStartMicroseconds < trust;
 }
 
+bool DirectoryMemory::Stands(const Reading& reading, const PathStatus& now) const {
+  return reading.test == test_ ? !reading.overflowed : StandsFromEarlierTest(reading, now);
+}
+
+bool DirectoryMemory::RulesOutOwnSpelling(const PathStatus& status) const {
+  const auto kept = readings_.find(Identity{status.device, status.inode});
+  if (kept == readings_.end()) return false;
+  const Reading& reading = kept->second;
+  return reading.ownSpellingAbsent && reading.finished && !reading.overflowed &&
+         Stands(reading, status);
+}
+
+bool DirectoryMemory::MayRuleOutOwnSpelling() const {
+  return std::any_of(readings_.begin(), readings_.end(),
+                     [](const auto& kept) { return kept.second.ownSpellingAbsent; });
+}
+
 bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) const {
-  return part + 1 == parts_.size() ? MatchesPattern(parts_[part], entry)
+  return part + 1 == parts_.size() ? lastPart_.Matches(entry)
                                    : SameNameIgnoringCase(entry, parts_[part]);
 }
 
@@ -85,9 +104,7 @@ bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
                                  const PathStatus& status, std::size_t part,
                                  const std::function<bool(std::string_view entry)>& counts) {
   Reading& reading = readings_[Identity{status.device, status.inode}];
-  const bool stands =
-      reading.test == test_ ? !reading.overflowed : StandsFromEarlierTest(reading, status);
-  if (!stands) {
+  if (!Stands(reading, status)) {
     Forget(reading);
     reading.status = status;
     reading.testStart = testStart_;
@@ -111,14 +128,22 @@ bool DirectoryMemory::Read(FileSystem& files, const std::string& path, Reading& 
   reading.matches.assign(parts_.size(), {});
   reading.readStartMicroseconds = clock_.Microseconds();
   bool found = false;
+  reading.ownSpellingAbsent = ownSpelling_.has_value();
   reading.readable = files.ListDirectory(path, [&](std::string_view entry) {
+    bool matchedLast = false;
     for (std::size_t p = 0; p < parts_.size(); ++p) {
       if (!MatchesPart(p, entry)) continue;
+      matchedLast = p + 1 == parts_.size();
       Keep(reading, p == part, p, entry);
       if (p == part && counts(entry)) found = true;
     }
+    if (reading.ownSpellingAbsent &&
+        (entry == *ownSpelling_ || (!matchedLast && !IsAsciiName(entry)))) {
+      reading.ownSpellingAbsent = false;
+    }
     return !found;
   });
+  reading.ownSpellingAbsent = reading.ownSpellingAbsent && reading.readable;
   reading.finished = !found;
   reading.readingMicroseconds = clock_.Microseconds() - reading.readStartMicroseconds;
   return found;

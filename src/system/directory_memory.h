@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@
 
 #include "platform/file_system.h"
 #include "platform/monotonic_clock.h"
+#include "system/name_pattern.h"
 
 namespace tolvar {
 
@@ -44,6 +46,17 @@ class DirectoryMemory {
   bool FirstMatch(FileSystem& files, const std::string& path, const PathStatus& status,
                   std::size_t part, const std::function<bool(std::string_view entry)>& counts);
 
+  // Whether the reading of this directory that stands shows that a lookup
+  // of the last part's own spelling would find nothing the entries it
+  // matched do not lead to: the whole directory was read, no entry is that
+  // spelling, and every other entry, like the spelling, is ASCII, so that
+  // even a file system that folds case itself reaches only matched ones.
+  // False where no reading would stand, for a wildcard, and on any doubt.
+  bool RulesOutOwnSpelling(const PathStatus& status) const;
+  // Whether some reading kept from an earlier test might: a test then
+  // reads the directories' status before it looks the name up.
+  bool MayRuleOutOwnSpelling() const;
+
   std::size_t ReadingsKept() const { return readings_.size(); }
   std::size_t BytesKept() const { return bytesKept_; }
 
@@ -56,13 +69,15 @@ class DirectoryMemory {
     std::vector<std::vector<std::string>> matches;  // per part of the name
     std::size_t bytes = 0;                          // of the names in `matches`
     bool readable = false;
-    bool finished = false;    // read to the end, not stopped at a file found
-    bool overflowed = false;  // held more matches than the memory keeps
+    bool finished = false;           // read to the end, not stopped at a file found
+    bool overflowed = false;         // held more matches than the memory keeps
+    bool ownSpellingAbsent = false;  // as RulesOutOwnSpelling tells
     std::uint64_t test = 0;
   };
   using Identity = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
 
   bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
+  bool Stands(const Reading& reading, const PathStatus& now) const;
   bool MatchesPart(std::size_t part, std::string_view entry) const;
   // Reads afresh; entries matching part `part` go to `counts` as they come.
   bool Read(FileSystem& files, const std::string& path, Reading& reading, std::size_t part,
@@ -72,6 +87,10 @@ class DirectoryMemory {
 
   MonotonicClock& clock_;
   std::vector<std::string> parts_;
+  NamePattern lastPart_{""};  // the last of parts_
+  // The last part's lookup spelling, when it is an ASCII name without
+  // wildcards: only then can a reading rule its lookup out.
+  std::optional<std::string> ownSpelling_;
   std::map<Identity, Reading> readings_;
   std::size_t bytesKept_ = 0;
   std::uint64_t test_ = 0;

@@ -24,8 +24,10 @@ std::string JoinHostPath(const std::string& directory, std::string_view entry) {
 }
 
 // One search for a file matching a DOS-style name. The name's own spelling
-// is tried first in one lookup; only on a case-sensitive host, and only when
-// that finds no file, are directories read to find other spellings. A directory
+// is tried first in one lookup, before any directory is read (after their
+// status, where a reading kept may show it absent); only on a case-sensitive
+// host, and only when that finds no file, are directories read to find
+// other spellings. A directory
 // reached again at the same part of the name (links that lead back) is not
 // searched again: what it gave the first time, it gives again. Reached at
 // another part, it is searched from the reading the memory already holds,
@@ -39,9 +41,12 @@ class FileSearch {
 
   bool Run() {
     const std::string& start = name_.root;
-    if (literal_ && Counts(ExactSpelling(start))) return true;
+    // Where a reading may show the name absent, the directories' status is
+    // asked first, and a reading that stands spares the lookup.
+    const bool exactFirst = literal_ && (caseBlind_ || !memory_.MayRuleOutOwnSpelling());
+    if (exactFirst && Counts(ExactSpelling(start))) return true;
     if (literal_ && caseBlind_) return false;  // no other spelling names another file
-    return Walk(start, files_.StatusOf(start), 0, literal_);
+    return Walk(start, files_.StatusOf(start), 0, exactFirst);
   }
 
  private:
@@ -75,7 +80,10 @@ class FileSearch {
 
   bool FileIn(const std::string& directory, const PathStatus& status, bool exactTried) {
     const std::string_view lookup = LookupSpelling(name_.last);
-    if (literal_ && !exactTried && Counts(JoinHostPath(directory, lookup))) return true;
+    if (literal_ && !exactTried && !memory_.RulesOutOwnSpelling(status) &&
+        Counts(JoinHostPath(directory, lookup))) {
+      return true;
+    }
     return memory_.FirstMatch(files_, directory, status, name_.directories.size(),
                               [&](std::string_view entry) {
                                 if (literal_ && entry == lookup) return false;  // looked up above

@@ -8,21 +8,30 @@
 namespace tolvar {
 namespace {
 
-// Reads one character of a name, folded, in one of the two ways names are
-// compared; moves `position` past it.
-char32_t NextByteFolded(std::string_view text, std::size_t& position) {
-  const auto c = static_cast<unsigned char>(text[position++]);
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
+// The two ways names are compared; each reads one character of a name,
+// folded, and moves `position` past it. Called for every byte of every
+// entry a reading matches, so they are types the matcher is built for,
+// not pointers it calls through.
+struct ByteReader {
+  static char32_t Next(std::string_view text, std::size_t& position) {
+    const auto c = static_cast<unsigned char>(text[position++]);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  }
+};
 
 // Only names that are valid UTF-8 throughout are read this way.
-char32_t NextCharacterFolded(std::string_view text, std::size_t& position) {
-  const Utf8Character c = DecodeUtf8(text, position).value();
-  position += c.length;
-  return FoldCase(c.character);
-}
-
-using ReadFolded = char32_t (*)(std::string_view, std::size_t&);
+struct CharacterReader {
+  static char32_t Next(std::string_view text, std::size_t& position) {
+    const auto lead = static_cast<unsigned char>(text[position]);
+    if (lead < 0x80) {
+      ++position;
+      return FoldCase(lead);
+    }
+    const Utf8Character c = DecodeUtf8(text, position).value();
+    position += c.length;
+    return FoldCase(c.character);
+  }
+};
 
 bool IsAscii(std::string_view text) {
   for (const char c : text) {
@@ -33,25 +42,25 @@ bool IsAscii(std::string_view text) {
 
 // ASCII names, the common case, take the byte reader: it folds A to Z as
 // the character reader does, without decoding or the folding table.
-ReadFolded ReaderFor(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return NextByteFolded;
-  return IsValidUtf8(a) && IsValidUtf8(b) ? NextCharacterFolded : NextByteFolded;
+bool ReadByCharacter(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return false;
+  return IsValidUtf8(a) && IsValidUtf8(b);
 }
 
-bool SameName(std::string_view a, std::string_view b, ReadFolded read) {
-  // Byte by byte, names of different lengths never match.
-  if (read == NextByteFolded && a.size() != b.size()) return false;
+template <typename Reader>
+bool SameName(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t k = 0;
   while (i < a.size() && k < b.size()) {
-    if (read(a, i) != read(b, k)) return false;
+    if (Reader::Next(a, i) != Reader::Next(b, k)) return false;
   }
   return i == a.size() && k == b.size();
 }
 
 // Greedy match that moves the last "*" on by one character on a mismatch:
 // at most pattern × name steps, with no recursion however many stars there are.
-bool GlobMatch(std::string_view pattern, std::string_view name, ReadFolded read) {
+template <typename Reader>
+bool GlobMatch(std::string_view pattern, std::string_view name) {
   constexpr std::size_t kNoStar = std::string_view::npos;
   std::size_t p = 0;
   std::size_t n = 0;
@@ -66,8 +75,8 @@ bool GlobMatch(std::string_view pattern, std::string_view name, ReadFolded read)
     if (p < pattern.size()) {
       std::size_t nextP = p;
       std::size_t nextN = n;
-      const char32_t wanted = read(pattern, nextP);
-      const char32_t seen = read(name, nextN);
+      const char32_t wanted = Reader::Next(pattern, nextP);
+      const char32_t seen = Reader::Next(name, nextN);
       if (pattern[p] == '?' || wanted == seen) {
         p = nextP;
         n = nextN;
@@ -76,36 +85,87 @@ bool GlobMatch(std::string_view pattern, std::string_view name, ReadFolded read)
     }
     if (star == kNoStar) return false;
     p = star + 1;
-    read(name, starName);
+    Reader::Next(name, starName);
     n = starName;
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
 }
 
-bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
+char FoldAToZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool GlobOrEmptyExtension(std::string_view pattern, std::string_view name, ReadFolded read) {
-  if (GlobMatch(pattern, name, read)) return true;
-  // DOS reads a name without a dot as having an empty extension, which ".*" takes.
-  return pattern.ends_with(".*") && HasNoDot(name) &&
-         GlobMatch(pattern.substr(0, pattern.size() - 2), name, read);
+// Whatever follows a pattern's last wildcard must be the name's last
+// characters. Where that tail is ASCII and so are the name's last bytes,
+// those bytes are those characters, read alike both ways: a name whose
+// last bytes differ from the tail cannot match, and need not be matched.
+// Anything else beyond ASCII (a letter such as the Kelvin sign folds to an
+// ASCII one) leaves the answer to the matcher.
+std::string_view TailOf(std::string_view pattern) {
+  const std::size_t wildcard = pattern.find_last_of("?*");
+  return wildcard == pattern.npos ? pattern : pattern.substr(wildcard + 1);
 }
+
+bool EndRulesOut(std::string_view asciiTail, std::string_view name) {
+  // Each of the tail's characters takes at least one byte of the name.
+  if (asciiTail.size() > name.size()) return true;
+  const std::string_view end = name.substr(name.size() - asciiTail.size());
+  if (!IsAscii(end)) return false;
+  for (std::size_t i = 0; i < asciiTail.size(); ++i) {
+    if (FoldAToZ(asciiTail[i]) != FoldAToZ(end[i])) return true;
+  }
+  return false;
+}
+
+bool TailRulesOut(std::string_view pattern, std::string_view name) {
+  const std::string_view tail = TailOf(pattern);
+  return IsAscii(tail) && EndRulesOut(tail, name);
+}
+
+bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
 
 }  // namespace
 
 bool HasWildcards(std::string_view name) { return name.find_first_of("?*") != name.npos; }
 
+bool IsAsciiName(std::string_view name) { return IsAscii(name); }
+
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return SameName(a, b, ReaderFor(a, b));
+  // Most names differ in their last character: an ASCII one is that byte.
+  if (!a.empty() && !b.empty() && TailRulesOut(a.substr(a.size() - 1), b)) return false;
+  if (ReadByCharacter(a, b)) return SameName<CharacterReader>(a, b);
+  // Byte by byte, names of different lengths never match.
+  return a.size() == b.size() && SameName<ByteReader>(a, b);
+}
+
+NamePattern::NamePattern(std::string_view pattern)
+    : glob_(LookupSpelling(pattern)),
+      noDotWanted_(pattern.ends_with('.')),
+      emptyExtensionToo_(glob_.ends_with(".*")),
+      ascii_(IsAscii(pattern)),
+      utf8_(IsValidUtf8(pattern)) {
+  const std::string_view tail = TailOf(glob_);
+  if (IsAscii(tail)) asciiTail_ = std::string(tail);
+}
+
+bool NamePattern::Matches(std::string_view name) const {
+  if (noDotWanted_ && !HasNoDot(name)) return false;
+  const bool byCharacter = utf8_ && !(ascii_ && IsAscii(name)) && IsValidUtf8(name);
+  return byCharacter ? MatchesReading<CharacterReader>(name) : MatchesReading<ByteReader>(name);
+}
+
+template <typename Reader>
+bool NamePattern::MatchesReading(std::string_view name) const {
+  if (!(asciiTail_ && EndRulesOut(*asciiTail_, name)) && GlobMatch<Reader>(glob_, name)) {
+    return true;
+  }
+  // DOS reads a name without a dot as having an empty extension, which ".*" takes.
+  if (!emptyExtensionToo_ || !HasNoDot(name)) return false;
+  const std::string_view withoutExtension = std::string_view(glob_).substr(0, glob_.size() - 2);
+  return !TailRulesOut(withoutExtension, name) && GlobMatch<Reader>(withoutExtension, name);
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  const ReadFolded read = ReaderFor(pattern, name);
-  if (pattern.ends_with('.')) {
-    return HasNoDot(name) && GlobOrEmptyExtension(LookupSpelling(pattern), name, read);
-  }
-  return GlobOrEmptyExtension(pattern, name, read);
+  return NamePattern(pattern).Matches(name);
 }
 
 std::string_view LookupSpelling(std::string_view typed) {

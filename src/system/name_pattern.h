@@ -5,11 +5,16 @@
 // only A to Z folded.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolvar {
 
 bool HasWildcards(std::string_view name);
+
+// Every byte below 0x80.
+bool IsAsciiName(std::string_view name);
 
 // Equal names, case ignored (as above).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
@@ -21,6 +26,26 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // "noext" and "*." any name without one. Without wildcards it is an equal
 // name, case ignored.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// MatchesPattern for one pattern and many names, as a directory's reading
+// asks: what the pattern alone decides is decided once.
+class NamePattern {
+ public:
+  explicit NamePattern(std::string_view pattern);
+  bool Matches(std::string_view name) const;
+
+ private:
+  template <typename Reader>
+  bool MatchesReading(std::string_view name) const;
+
+  std::string glob_;  // the pattern without a final "."
+  bool noDotWanted_;
+  bool emptyExtensionToo_;  // ".*" also takes a name without a dot
+  bool ascii_;
+  bool utf8_;
+  // What follows the last wildcard, when it is ASCII: the name must end so.
+  std::optional<std::string> asciiTail_;
+};
 
 // The spelling of a typed name without wildcards to look up as it stands:
 // "NOEXT." is the file "NOEXT".

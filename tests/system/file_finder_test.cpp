@@ -260,6 +260,49 @@ TEST_F(FileFinderTest, LinksThatLeadBackReadEachDirectoryOncePerTest) {
 
 // Random changes at random moments, with coarse file clocks: the run's
 // answers are always those of a test that remembers nothing.
+// A later test of a name its directory's standing reading shows absent
+// asks only the status of the directories on the way; wherever a lookup of
+// the name as spelt could reach what the reading did not match, it stays.
+TEST_F(FileFinderTest, ANameAStandingReadingShowsAbsentIsNotLookedUp) {
+  struct Case {
+    const char* entry;  // added to Inbox before the run; "" none
+    const char* name;
+    int laterLookups;
+  };
+  const Case cases[] = {
+      {"", "Inbox\\absent.txt", 2},           // the top and Inbox
+      {"", "Inbox\\NOEXT.", 2},               // looked up as "NOEXT"
+      {"other.txt", "Inbox\\absent.txt", 2},  // an entry that does not match
+      {"ABSENT.TXT.part", "Inbox\\absent.txt", 2},
+      {"absent.txt", "Inbox\\absent.txt", 3},   // spelt so: a dangling link
+      {"ABSENT.TXT", "Inbox\\absent.txt", 3},   // a match, looked at every test
+      {"a.b", "Inbox\\a.b.", 3},                // spelt as the lookup, yet no match
+      {"caf\xC3\xA9", "Inbox\\absent.txt", 3},  // beyond ASCII: a folding file system
+      {"", "Inbox\\caf\xC3\xA9.txt", 3},        // a name beyond ASCII
+      {"", "Inbox\\*.txt", 2},                  // a wildcard looks nothing up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.entry << " and " << c.name);
+    SimulatedPc machine;
+    machine.operationBudget = 1'000'000'000;
+    machine.AddDirectory("Inbox");
+    if (*c.entry != '\0') machine.AddLink(std::string("Inbox/") + c.entry, "Store/later");
+    machine.Advance(60 * kSecond);
+    FileFinder run(machine, machine);
+    const Text name(strings, c.name);
+    EXPECT_EQ(run.FileExists(name), kFalse);
+    machine.Advance(kInterval);
+    machine.lookupCalls = 0;
+    EXPECT_EQ(run.FileExists(name), kFalse);
+    EXPECT_EQ(machine.lookupCalls, c.laterLookups);
+    EXPECT_EQ(machine.listCalls, 2);  // the first test's readings stand
+    // What the entry leads to appears; the directory is unchanged.
+    machine.AddDirectory("Store");
+    machine.AddFile("Store/later");
+    EXPECT_EQ(run.FileExists(name), FileExists(machine, name));
+  }
+}
+
 TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
   std::mt19937 random(20261222);
   const std::vector<std::string> names = {"a.pdf", "B.PDF", "c.txt", "d", "e.pdf.part"};

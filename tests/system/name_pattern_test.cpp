@@ -88,6 +88,52 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
   }
 }
 
+// A name is rejected by the part of the pattern after its last wildcard
+// before the whole pattern is matched; these are the names at that edge.
+TEST(NamePattern, TheEndOfAPatternRejectsOnlyNamesTheMatcherWouldReject) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.PDF", "report.pdf", true},
+      {"*.PDF", "report.Pdf", true},  // the tail in another case
+      {"*.PDF", "report.pdx", false},
+      {"*.PDF", "pdf", false},  // a tail longer than the name
+      {"*.PDF", ".pdf", true},  // a tail as long as the name
+      {"*.PDF", "", false},
+      {"*.P?F", "report.pxf", true},  // "?" in the tail: what follows it
+      {"*.P?F", "report.pxg", false},
+      {"*?", "a", true},
+      {"*?", "", false},
+      {"*.*", "noext", true},  // ".*" also takes no dot
+      {"R*.*", "readme", true},
+      {"*X.*", "abx", true},
+      {"*X.*", "aby", false},
+      {"*X.", "abx", true},  // a final "." is not the tail
+      {"*X.", "abx.txt", false},
+      {"*X.", "aby", false},
+      {"*TXT.", "txt", true},
+      {"ABC", "abc", true},  // no wildcard: the whole pattern is the tail
+      {"ABC", "xbc", false},
+      {"ABC", "ab", false},
+      {"*.K", "x.\xE2\x84\xAA", true},  // the Kelvin sign in the name folds to k
+      {"*K", "\xE2\x84\xAA", true},     // three bytes against a one-byte tail
+      {"*\xE2\x84\xAA", "xk", true},    // the tail beyond ASCII, longer than the name
+      {"*A\xE2\x84\xAA", "zak", true},
+      {"*.\xC3\x89", "x.\xC3\xA9", true},
+      {"*.TXT", "x.\xC3\xA9xt", false},
+      {"*.TXT", "caf\xE9.txt", true},   // not UTF-8 before the tail
+      {"*.TX\xC9", "a.tx\xE9", false},  // not UTF-8 in the tail: bytes as they are
+      {"*.TX\xC9", "a.tx\xC9", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pattern << " against " << c.name);
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches);
+  }
+}
+
 TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
   struct Case {
     const char* a;
@@ -105,6 +151,13 @@ TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
       {"\xC3\xA4", "\xC3\x84\x80", false},     // one valid, one not
       {"CAF\xC3\x89S", "caf\xC3\xA9", false},  // a whole name, never its start
       {"caf\xC3\xA9", "CAF\xC3\x89S", false},
+      // The last character first: a byte when it is ASCII, never otherwise.
+      {"Inbox", "INBOy", false},
+      {"dir\xE2\x84\xAA", "DIRK", true},  // ends in the Kelvin sign
+      {"DIRK", "dir\xE2\x84\xAA", true},
+      {"", "", true},
+      {"", "a", false},
+      {"a", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
