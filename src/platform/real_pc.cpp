@@ -1,5 +1,6 @@
 #include "platform/real_pc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -84,8 +85,11 @@ void RealPc::WriteOutput(std::string_view bytes) {
   // A log or a pipe reads UTF-8, as the names were typed. A closed pipe or
   // a full disk loses the output, not the run: it is told once, however
   // often the program goes on writing.
-  const std::optional<std::string> failure =
-      WriteStandardOutput(TailIsCodePage437() ? Utf8FromCp437(bytes) : std::string(bytes));
+  const bool allAscii =
+      std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  const std::optional<std::string> failure = TailIsCodePage437() && !allAscii
+                                                 ? WriteStandardOutput(Utf8FromCp437(bytes))
+                                                 : WriteStandardOutput(bytes);
   if (failure && !outputFailureTold_) {
     outputFailureTold_ = true;
     TellFailure("standard output not written", *failure);
