@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include <string>
 #include <utility>
 
 namespace tolvar {
@@ -20,7 +21,7 @@ Text::Text(StringSpace& space, std::string_view bytes, const void* where) : spac
   if (where == nullptr) where = TOLVAR_CALLER();
   if (bytes.size() > kMaxTextLength) space.Errors().Stop(ErrorNumber::kOutOfStringSpace, where);
   space.Claim(bytes.size(), where);
-  bytes_.assign(bytes);
+  bytes_.Assign(bytes);
 }
 
 Text Text::Joined(StringSpace& space, std::string_view a, std::string_view b, const void* where) {
@@ -28,9 +29,9 @@ Text Text::Joined(StringSpace& space, std::string_view a, std::string_view b, co
   const std::size_t length = a.size() + b.size();
   if (length > kMaxTextLength) space.Errors().Stop(ErrorNumber::kOutOfStringSpace, where);
   space.Claim(length, where);
-  joined.bytes_.reserve(length);
-  joined.bytes_.append(a);
-  joined.bytes_.append(b);
+  char* out = joined.bytes_.Overwrite(length);
+  std::char_traits<char>::copy(out, a.data(), a.size());
+  std::char_traits<char>::copy(out + a.size(), b.data(), b.size());
   return joined;
 }
 
@@ -38,24 +39,22 @@ Text Text::Repeated(StringSpace& space, std::size_t count, char byte, const void
   Text repeated(space);
   if (count > kMaxTextLength) space.Errors().Stop(ErrorNumber::kOutOfStringSpace, where);
   space.Claim(count, where);
-  repeated.bytes_.assign(count, byte);
+  std::char_traits<char>::assign(repeated.bytes_.Overwrite(count), count, byte);
   return repeated;
 }
 
 Text::Text(const Text& other) : space_(other.space_) {
-  space_->Claim(other.bytes_.size(), TOLVAR_CALLER());
+  space_->Claim(other.bytes_.Size(), TOLVAR_CALLER());
   bytes_ = other.bytes_;
 }
 
-Text::Text(Text&& other) noexcept : space_(other.space_), bytes_(std::move(other.bytes_)) {
-  other.bytes_.clear();
-}
+Text::Text(Text&& other) noexcept : space_(other.space_), bytes_(std::move(other.bytes_)) {}
 
 Text& Text::operator=(const Text& other) {
   if (this == &other) return *this;
   // Claim first: a failed copy leaves the old value standing.
-  other.space_->Claim(other.bytes_.size(), TOLVAR_CALLER());
-  space_->Release(bytes_.size());
+  other.space_->Claim(other.bytes_.Size(), TOLVAR_CALLER());
+  space_->Release(bytes_.Size());
   space_ = other.space_;
   bytes_ = other.bytes_;
   return *this;
@@ -63,14 +62,13 @@ Text& Text::operator=(const Text& other) {
 
 Text& Text::operator=(Text&& other) noexcept {
   if (this == &other) return *this;
-  space_->Release(bytes_.size());
+  space_->Release(bytes_.Size());
   space_ = other.space_;
   bytes_ = std::move(other.bytes_);
-  other.bytes_.clear();
   return *this;
 }
 
-Text::~Text() { space_->Release(bytes_.size()); }
+Text::~Text() { space_->Release(bytes_.Size()); }
 
 }  // namespace tolvar
 

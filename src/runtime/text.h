@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/error_stop.h"
 #include "runtime/integers.h"
+#include "runtime/text_bytes.h"
 
 namespace tolvar {
 
@@ -52,15 +52,15 @@ class Text {
   static Text Joined(StringSpace& space, std::string_view a, std::string_view b, const void* where);
   static Text Repeated(StringSpace& space, std::size_t count, char byte, const void* where);
 
-  std::string_view Bytes() const { return bytes_; }
+  std::string_view Bytes() const { return bytes_.View(); }
   StringSpace& Space() const { return *space_; }
 
   // Same length and the same bytes.
-  bool operator==(const Text& other) const { return bytes_ == other.bytes_; }
+  bool operator==(const Text& other) const { return Bytes() == other.Bytes(); }
 
  private:
   StringSpace* space_;
-  std::string bytes_;
+  TextBytes bytes_;
 };
 
 // The text operations. Positions count from 1; every failure is an error stop.

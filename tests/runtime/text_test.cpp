@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "byte_pattern.h"
 #include "text_machine.h"
 
 namespace tolvar {
@@ -162,6 +164,141 @@ TEST(StringSpace, RunsOutWhenLiveTextsFillIt) {
   }
   EXPECT_EQ(m.StopMessage([&] { Text copy = held; }), "Out of string space");
   EXPECT_EQ(m.StopMessage([&] { LeftText(held, 40); }), "");  // freed again
+}
+
+// The longest text held without the heap, and the shortest one that needs it.
+constexpr std::size_t kLongestInPlace = TextBytes::kInlineCapacity;
+constexpr std::size_t kShortestOnHeap = kLongestInPlace + 1;
+
+// Whatever form each side has, a copy or a move replaces the bytes and the
+// string space counts exactly the texts alive.
+TEST(TextValues, CopyAndMoveAcrossTheInlineBoundaryKeepBytesAndCount) {
+  const std::size_t lengths[] = {0, kLongestInPlace - 1, kLongestInPlace, kShortestOnHeap, 300};
+  for (const std::size_t from : lengths) {
+    for (const std::size_t to : lengths) {
+      const std::string old = BytePattern(from, 1);
+      const std::string fresh = BytePattern(to, 2);
+      const std::string where = std::to_string(from) + " replaced by " + std::to_string(to);
+      TextMachine m;
+      const Text source = m.T(fresh);
+      {
+        Text target = m.T(old);
+        target = source;
+        EXPECT_EQ(target.Bytes(), fresh) << where;
+        EXPECT_EQ(source.Bytes(), fresh) << where;
+        EXPECT_EQ(m.strings.Used(), 2 * to) << where;
+      }
+      {
+        Text target = m.T(old);
+        Text moving = source;
+        target = std::move(moving);
+        EXPECT_EQ(target.Bytes(), fresh) << where;
+        EXPECT_EQ(moving.Bytes(), "") << where;  // NOLINT(bugprone-use-after-move)
+        EXPECT_EQ(m.strings.Used(), 2 * to) << where;
+      }
+      {
+        Text copied(source);
+        Text moved(std::move(copied));
+        EXPECT_EQ(moved.Bytes(), fresh) << where;
+        EXPECT_EQ(copied.Bytes(), "") << where;  // NOLINT(bugprone-use-after-move)
+        EXPECT_EQ(m.strings.Used(), 2 * to) << where;
+      }
+      EXPECT_EQ(m.strings.Used(), to) << where;
+    }
+  }
+}
+
+TEST(TextValues, SelfAssignmentChangesNeitherBytesNorCount) {
+  for (const std::size_t length : {kLongestInPlace, kShortestOnHeap}) {
+    TextMachine m;
+    const std::string bytes = BytePattern(length);
+    Text held = m.T(bytes);
+    const Text& same = held;
+    held = same;
+    EXPECT_EQ(held.Bytes(), bytes) << length;
+    EXPECT_EQ(m.strings.Used(), length);
+    Text& alsoSame = held;
+    held = std::move(alsoSame);
+    EXPECT_EQ(held.Bytes(), bytes) << length;
+    EXPECT_EQ(m.strings.Used(), length);
+  }
+}
+
+// A copy that does not fit the string space stops before it touches the
+// target, whichever form the target and the source have.
+TEST(TextValues, AFailedCopyAcrossTheBoundaryLeavesTheOldValue) {
+  struct Case {
+    std::size_t targetLength, sourceLength;
+  };
+  const Case cases[] = {{kShortestOnHeap, kLongestInPlace},
+                        {kLongestInPlace, kShortestOnHeap},
+                        {kShortestOnHeap, kShortestOnHeap},
+                        {kLongestInPlace, kLongestInPlace}};
+  for (const Case& c : cases) {
+    const std::size_t held = c.targetLength + c.sourceLength;
+    TextMachine m(held + c.sourceLength - 1);  // one byte short of the copy
+    const std::string old = BytePattern(c.targetLength, 1);
+    Text target = m.T(old);
+    const Text source = m.T(BytePattern(c.sourceLength, 2));
+    EXPECT_EQ(m.StopMessage([&] { target = source; }), "Out of string space") << held;
+    EXPECT_EQ(target.Bytes(), old) << held;
+    EXPECT_EQ(m.strings.Used(), held);
+    TextMachine roomy(held + c.sourceLength);
+    Text fits = roomy.T(old);
+    const Text copied = roomy.T(source.Bytes());
+    EXPECT_EQ(roomy.StopMessage([&] { fits = copied; }), "") << held;
+    EXPECT_EQ(fits.Bytes(), source.Bytes()) << held;
+  }
+}
+
+TEST(JoinText, JoinsAcrossTheInlineBoundary) {
+  struct Case {
+    std::size_t left, right;
+  };
+  const Case cases[] = {
+      {23, 23},
+      {23, 24},
+      {kLongestInPlace, 0},
+      {kLongestInPlace, 1},
+      {0, kShortestOnHeap},
+      {kShortestOnHeap, kShortestOnHeap},
+      {10, 16},
+  };
+  for (const Case& c : cases) {
+    TextMachine m;
+    const std::string left = BytePattern(c.left, 1);
+    const std::string right = BytePattern(c.right, 2);
+    const Text joined = JoinText(m.T(left), m.T(right));
+    EXPECT_EQ(joined.Bytes(), left + right) << c.left << "+" << c.right;
+    EXPECT_EQ(m.strings.Used(), c.left + c.right) << c.left << "+" << c.right;
+  }
+}
+
+TEST(MadeTexts, BlanksAndCutsAcrossTheInlineBoundary) {
+  TextMachine m;
+  const std::string bytes = BytePattern(kShortestOnHeap + 1);
+  const Text s = m.T(bytes);
+  for (const std::size_t n : {kLongestInPlace, kShortestOnHeap}) {
+    const auto count = static_cast<Int16>(n);
+    EXPECT_EQ(BlankText(m.strings, count).Bytes(), std::string(n, ' ')) << n;
+    EXPECT_EQ(LeftText(s, count).Bytes(), bytes.substr(0, n)) << n;
+    EXPECT_EQ(MidText(s, 2, count).Bytes(), bytes.substr(1, n)) << n;
+    const Text padded = JoinText(LeftText(s, static_cast<Int16>(n - 2)), BlankText(m.strings, 5));
+    EXPECT_EQ(TrimRight(padded).Bytes(), bytes.substr(0, n - 2)) << n;
+  }
+  EXPECT_EQ(m.strings.Used(), bytes.size());
+}
+
+TEST(TextAddress, IsTheFirstByteOrNullForEmpty) {
+  TextMachine m;
+  EXPECT_EQ(TextAddress(Text(m.strings)), nullptr);
+  EXPECT_EQ(TextAddress(LeftText(m.T(BytePattern(kShortestOnHeap)), 0)), nullptr);
+  for (const std::size_t length : {std::size_t{1}, kLongestInPlace, kShortestOnHeap}) {
+    const Text s = m.T(BytePattern(length, 7));
+    ASSERT_NE(TextAddress(s), nullptr);
+    EXPECT_EQ(TextAddress(s), reinterpret_cast<const unsigned char*>(s.Bytes().data()));
+    EXPECT_EQ(TextAddress(s)[length - 1], static_cast<unsigned char>(7 - (length - 1)));
+  }
 }
 
 }  // namespace
