@@ -208,7 +208,7 @@ void PosixPlatform::SleepMicroseconds(std::uint64_t duration) {
   SleepUntilNanoseconds(MonotonicNanoseconds() + duration * 1000);
 }
 
-WallTime PosixPlatform::LocalTime() { return LocalWallTime(); }
+WallTime PosixPlatform::LocalTime() { return wallClock_.Now(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
