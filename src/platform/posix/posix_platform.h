@@ -86,6 +86,7 @@ class PosixPlatform : public RealPc {
   KeyDecoder decoder_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   MountTrust mounts_;
+  WorkingDirectoryHandle workingDirectory_;
   LocalWallClock wallClock_;
   std::optional<PosixTerminal::Size> size_;
   bool quietAfterPause_ = false;
