@@ -42,10 +42,14 @@ std::size_t TextLength(std::string_view text, TextUnit unit) {
   return Utf16Length(text);
 }
 
+bool AnythingToDeliver(DeliveryMode mode, std::span<const KeyCell> cells) {
+  return !cells.empty() && mode != DeliveryMode::kNone;
+}
+
 Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, const DeliveryFacts& facts,
                      DeliveryWays& ways) {
   Delivery delivery;
-  if (cells.empty() || mode == DeliveryMode::kNone) return delivery;
+  if (!AnythingToDeliver(mode, cells)) return delivery;
   const std::string text = DeliveredText(cells, facts.cellsAreCodePage437);
   std::string problem;
   const bool typeFirst =

@@ -63,6 +63,10 @@ struct Delivery {
 // Basic Multilingual Plane as two and a byte that starts no UTF-8 as one.
 std::size_t TextLength(std::string_view text, TextUnit unit);
 
+// False when DeliverKeys would do nothing at all: no keys, or delivery off.
+// A host asks it before it gathers its facts, which cost it files to read.
+bool AnythingToDeliver(DeliveryMode mode, std::span<const KeyCell> cells);
+
 Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, const DeliveryFacts& facts,
                      DeliveryWays& ways);
 

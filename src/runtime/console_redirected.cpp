@@ -25,16 +25,24 @@ std::size_t LineEndAt(std::string_view bytes) {
 }  // namespace
 
 void Console::PrintToOutput(std::string_view bytes) {
-  // Kept from one call to the next, so a line of the usual length is
-  // built without asking for memory again.
-  std::string& out = outputBytes_;
-  out.clear();
   // The column is the count of characters written since the last line end,
   // so the room is one more than on the screen; scripts that parse the log
   // rely on exactly this rule. Column 1 keeps its text on the line, and so
   // does a line still empty: a line end there would only add an empty line.
   const int room = width_ - outputColumn_ + 1;
-  if (std::cmp_greater(bytes.size(), room) && outputColumn_ > 1) {
+  const bool breakFirst = std::cmp_greater(bytes.size(), room) && outputColumn_ > 1;
+  // The usual text (a status line) has nothing to add or change: it goes
+  // out as it stands, with no copy.
+  if (!breakFirst && LineEndAt(bytes) == bytes.size()) {
+    outputColumn_ += static_cast<int>(bytes.size());
+    platform_.WriteOutput(bytes);
+    return;
+  }
+  // Kept from one call to the next, so a line of the usual length is
+  // built without asking for memory again.
+  std::string& out = outputBytes_;
+  out.clear();
+  if (breakFirst) {
     out += kLineEnd;
     outputColumn_ = 0;
   }

@@ -98,6 +98,26 @@ TEST(DeliveryPolicy, FactsAndModeChooseBetweenTypingRunningAndTelling) {
   }
 }
 
+// A host gathers its facts only when this says there is something to
+// deliver, so it must agree with what DeliverKeys does with no facts at all.
+TEST(DeliveryPolicy, OnlyKeysWithDeliveryOnAreAnythingToDeliver) {
+  const std::vector<KeyCell> one = CellsOf("x");
+  struct Case {
+    DeliveryMode mode;
+    bool withKeys;
+    bool anything;
+  };
+  for (const Case& c :
+       {Case{DeliveryMode::kAuto, false, false}, Case{DeliveryMode::kRun, false, false},
+        Case{DeliveryMode::kNone, true, false}, Case{DeliveryMode::kAuto, true, true},
+        Case{DeliveryMode::kType, true, true}, Case{DeliveryMode::kRun, true, true}}) {
+    const std::span<const KeyCell> cells =
+        c.withKeys ? std::span<const KeyCell>(one) : std::span<const KeyCell>();
+    EXPECT_EQ(AnythingToDeliver(c.mode, cells), c.anything)
+        << static_cast<int>(c.mode) << " " << c.withKeys;
+  }
+}
+
 TEST(DeliveryPolicy, AShellThatCannotStartIsToldInEveryModeThatRuns) {
   for (const char* setting : {"run", "auto"}) {
     const Delivered delivered =

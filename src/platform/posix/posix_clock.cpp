@@ -25,11 +25,19 @@ void SleepUntilNanoseconds(std::uint64_t deadline) {
   }
 }
 
-WallTime LocalWallTime() {
+WallTime LocalWallClock::Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  return At(now);
+}
+
+WallTime LocalWallClock::At(const timespec& now) {
+  if (!known_ || second_ != now.tv_sec) {
+    localtime_r(&now.tv_sec, &local_);
+    second_ = now.tv_sec;
+    known_ = true;
+  }
+  const tm& local = local_;
   WallTime time;
   time.year = local.tm_year + 1900;
   time.month = local.tm_mon + 1;

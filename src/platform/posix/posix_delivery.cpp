@@ -196,6 +196,7 @@ ShellRun RunThroughShell(const std::string& command) {
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
                                 bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
                                 int errorFd, const std::function<void()>& beforeRunning) {
+  if (!AnythingToDeliver(mode, cells)) return {};
   DeliveryFacts facts;
   facts.terminalOwned = terminalFd >= 0;
   facts.shellReadsAfter =

@@ -6,6 +6,7 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -90,9 +91,26 @@ bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const
   return stamps;
 }
 
-PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts) {
+WorkingDirectoryHandle::~WorkingDirectoryHandle() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+int WorkingDirectoryHandle::Descriptor() {
+  if (!opened_) {
+    opened_ = true;
+    descriptor_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  return descriptor_;
+}
+
+PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts, int workingDirectory) {
+  // The working directory's own status is asked through its descriptor:
+  // resolving "." costs the kernel as much again as the status itself.
+  const bool throughDescriptor = path.empty() && workingDirectory >= 0;
   struct statx info {};
-  if (statx(AT_FDCWD, PosixName(path), 0, STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
+  if (statx(throughDescriptor ? workingDirectory : AT_FDCWD,
+            throughDescriptor ? "" : PosixName(path), throughDescriptor ? AT_EMPTY_PATH : 0,
+            STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
     return PathStatus{};
   }
   PathStatus status;

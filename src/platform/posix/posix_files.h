@@ -33,10 +33,29 @@ class MountTrust {
   std::map<std::uint64_t, bool> known_;
 };
 
+// A descriptor of the working directory, opened at the first asking and
+// kept for the run: the program never changes its working directory, so
+// the descriptor and "." name the same directory throughout. -1 when it
+// cannot be opened; not passed on to commands the program runs.
+class WorkingDirectoryHandle {
+ public:
+  WorkingDirectoryHandle() = default;
+  ~WorkingDirectoryHandle();
+  WorkingDirectoryHandle(const WorkingDirectoryHandle&) = delete;
+  WorkingDirectoryHandle& operator=(const WorkingDirectoryHandle&) = delete;
+
+  int Descriptor();
+
+ private:
+  bool opened_ = false;
+  int descriptor_ = -1;
+};
+
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
-// system it lies on.
-PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts);
+// system it lies on. `workingDirectory`: a descriptor of the working
+// directory, which the empty path names, or -1.
+PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts, int workingDirectory = -1);
 
 // The real-time clock, which file times are stamped from.
 FileTime PosixFileClock();

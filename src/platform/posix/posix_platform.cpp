@@ -208,7 +208,7 @@ void PosixPlatform::SleepMicroseconds(std::uint64_t duration) {
   SleepUntilNanoseconds(MonotonicNanoseconds() + duration * 1000);
 }
 
-WallTime PosixPlatform::LocalTime() { return LocalWallTime(); }
+WallTime PosixPlatform::LocalTime() { return wallClock_.Now(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
@@ -305,7 +305,7 @@ bool PosixPlatform::ListDirectory(const std::string& path,
 }
 
 PathStatus PosixPlatform::StatusOf(const std::string& path) {
-  return PosixPathStatus(path, mounts_);
+  return PosixPathStatus(path, mounts_, path.empty() ? workingDirectory_.Descriptor() : -1);
 }
 FileTime PosixPlatform::FileClock() { return PosixFileClock(); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/posix/key_decoder.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/terminal_environment.h"
@@ -85,6 +86,8 @@ class PosixPlatform : public RealPc {
   KeyDecoder decoder_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   MountTrust mounts_;
+  WorkingDirectoryHandle workingDirectory_;
+  LocalWallClock wallClock_;
   std::optional<PosixTerminal::Size> size_;
   bool quietAfterPause_ = false;
   int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told

@@ -76,6 +76,7 @@ bool RunThroughCmd(const std::string& command) {
 void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, bool cellsAreCodePage437,
                       ConsoleInput& console, bool inputIsConsole,
                       const std::function<void()>& beforeRunning) {
+  if (!AnythingToDeliver(mode, cells)) return;
   DeliveryFacts facts;
   // Keys typed into a console nobody else shares are lost when the program ends.
   facts.terminalOwned = console.SharedWithAnotherProgram();

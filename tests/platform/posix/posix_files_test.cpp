@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temporary_directory.h"
+
 namespace tolvar {
 namespace {
 
@@ -49,6 +51,48 @@ TEST(PosixDirectoryTrust, ADirectoryOnATypeNotListedIsNeverTrusted) {
     EXPECT_EQ(status.kind, EntryKind::kDirectory);
     EXPECT_FALSE(status.timesShowEntryChanges) << look;
   }
+}
+
+// The working directory's status through its descriptor is the status "."
+// gives: the same directory, and its times as they are now, not as they
+// were when the descriptor was opened.
+TEST(PosixWorkingDirectory, ItsStatusThroughTheDescriptorFollowsChangesAsTheNameDoes) {
+  const testing::TemporaryDirectory directory("tolvar-working");
+  ASSERT_FALSE(directory.Path().empty());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory.Path());
+  WorkingDirectoryHandle handle;
+  MountTrust mounts;
+  const int descriptor = handle.Descriptor();
+  ASSERT_GE(descriptor, 0);
+  EXPECT_EQ(handle.Descriptor(), descriptor);             // opened once
+  EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);  // not left to commands
+  const PathStatus opened = PosixPathStatus("", mounts, descriptor);
+  directory.Write("NEW.TXT", "x");  // the directory's times move on
+  const PathStatus byDescriptor = PosixPathStatus("", mounts, descriptor);
+  const PathStatus byName = PosixPathStatus("", mounts);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(byDescriptor.kind, EntryKind::kDirectory);
+  EXPECT_EQ(byDescriptor.device, byName.device);
+  EXPECT_EQ(byDescriptor.inode, byName.inode);
+  EXPECT_EQ(byDescriptor.modified, byName.modified);
+  EXPECT_EQ(byDescriptor.changed, byName.changed);
+  EXPECT_EQ(byDescriptor.timesShowEntryChanges, byName.timesShowEntryChanges);
+  EXPECT_NE(byDescriptor.changed, opened.changed);
+}
+
+// Only the working directory goes through the descriptor: another path is
+// looked up by its name.
+TEST(PosixWorkingDirectory, AnotherPathIsLookedUpByName) {
+  const testing::TemporaryDirectory directory("tolvar-working");
+  ASSERT_FALSE(directory.Path().empty());
+  directory.Write("FILE.TXT", "x");
+  WorkingDirectoryHandle handle;
+  MountTrust mounts;
+  const PathStatus file =
+      PosixPathStatus(directory.Path() + "/FILE.TXT", mounts, handle.Descriptor());
+  EXPECT_EQ(file.kind, EntryKind::kFile);
+  EXPECT_EQ(file.size, 1U);
 }
 
 }  // namespace
