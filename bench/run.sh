@@ -254,6 +254,10 @@ print(f"unchanged {largest:,}-entry directory, later wildcard test / bare scan: 
       " (target at most 0.001)")
 print(f"absent literal, later test / one stat: {absent / one:.2f} as DIR\\NAME (three lookups),"
       f" {inside / one:.2f} as NAME (two); target at most 3")
+first_wildcard = us(f"BM_WildcardMatchingNothing/{largest}")
+first_other = us(f"BM_LiteralOtherCase/{largest}")
+print(f"first test of the {largest:,}-entry directory / bare scan: {first_wildcard / scan:.2f} with a"
+      f" wildcard, {first_other / scan:.2f} in another case (target at most 1.1)")
 EOF
 echo
 

@@ -9,10 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/posix/file_text.h"
 #include "platform/posix/posix_signals.h"
 
 extern char** environ;
@@ -68,11 +67,11 @@ class SignalsWhileRunning {
   struct sigaction passed_[std::size(kPassedOn)]{};
 };
 
+// Enough for any /proc file read here; an unreadable one reads as empty.
+constexpr std::size_t kLargestProcFile = std::size_t{1} << 20;
+
 std::string FileText(const char* path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadFileText(path, kLargestProcFile).value_or(std::string());
 }
 
 unsigned long long EffectiveCapabilities() {

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
+
+#include "platform/posix/file_text.h"
 
 namespace tolvar {
 namespace {
@@ -66,14 +67,10 @@ std::optional<std::string> ReadTerminfoEntry(const std::string& name) {
   std::snprintf(hexFolder, sizeof hexFolder, "%02x", static_cast<unsigned char>(name[0]));
   for (const std::string& directory : TerminfoDirectories()) {
     for (const std::string& folder : {std::string(1, name[0]), std::string(hexFolder)}) {
-      std::ifstream file(std::string(directory).append("/").append(folder).append("/").append(name),
-                         std::ios::binary);
-      if (!file) continue;
-      std::string entry;
-      entry.resize(kLargestEntry);
-      file.read(entry.data(), static_cast<std::streamsize>(entry.size()));
-      entry.resize(static_cast<std::size_t>(file.gcount()));
-      return entry;
+      std::optional<std::string> entry =
+          ReadFileText(std::string(directory).append("/").append(folder).append("/").append(name),
+                       kLargestEntry);
+      if (entry) return entry;
     }
   }
   return std::nullopt;
