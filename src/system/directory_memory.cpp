@@ -97,11 +97,6 @@ bool DirectoryMemory::MayRuleOutOwnSpelling() const {
                      [](const auto& kept) { return kept.second.ownSpellingAbsent; });
 }
 
-bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) const {
-  return part + 1 == parts_.size() ? lastPart_.Matches(entry)
-                                   : directoryParts_[part].Matches(entry);
-}
-
 bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
                                  const PathStatus& status, std::size_t part, EntryCheck counts) {
   Reading& reading = readings_[Identity{status.device, status.inode}];
@@ -129,14 +124,18 @@ bool DirectoryMemory::Read(FileSystem& files, const std::string& path, Reading& 
   reading.readStartMicroseconds = clock_.Microseconds();
   bool found = false;
   reading.ownSpellingAbsent = ownSpelling_.has_value();
+  const auto matched = [&](std::size_t p, std::string_view entry) {
+    Keep(reading, p == part, p, entry);
+    if (p == part && counts(entry)) found = true;
+  };
+  const std::size_t directories = directoryParts_.size();
+  const bool hasLast = !parts_.empty();
   reading.readable = files.ListDirectory(path, [&](std::string_view entry) {
-    bool matchedLast = false;
-    for (std::size_t p = 0; p < parts_.size(); ++p) {
-      if (!MatchesPart(p, entry)) continue;
-      matchedLast = p + 1 == parts_.size();
-      Keep(reading, p == part, p, entry);
-      if (p == part && counts(entry)) found = true;
+    for (std::size_t p = 0; p < directories; ++p) {
+      if (directoryParts_[p].Matches(entry)) matched(p, entry);
     }
+    const bool matchedLast = hasLast && lastPart_.Matches(entry);
+    if (matchedLast) matched(directories, entry);
     if (reading.ownSpellingAbsent &&
         (entry == *ownSpelling_ || (!matchedLast && !IsAsciiName(entry)))) {
       reading.ownSpellingAbsent = false;

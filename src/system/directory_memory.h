@@ -78,7 +78,6 @@ class DirectoryMemory {
 
   bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
   bool Stands(const Reading& reading, const PathStatus& now) const;
-  bool MatchesPart(std::size_t part, std::string_view entry) const;
   // Reads afresh; entries matching part `part` go to `counts` as they come.
   bool Read(FileSystem& files, const std::string& path, Reading& reading, std::size_t part,
             EntryCheck counts);

@@ -13,19 +13,17 @@ namespace tolvar {
 class EntryCheck {
  public:
   // Implicit: a lambda is passed as it stands, and outlives the call.
-  template <typename Check>
-  requires(!std::is_same_v<std::remove_cvref_t<Check>, EntryCheck> &&
-           std::is_invocable_r_v<bool, Check&, std::string_view>) EntryCheck(Check&& check)
-      : check_(const_cast<void*>(static_cast<const void*>(std::addressof(check)))),
-        call_([](void* check, std::string_view entry) -> bool {
-          return (*static_cast<std::remove_reference_t<Check>*>(check))(entry);
+  template <typename Check, typename = std::enable_if_t<!std::is_same_v<Check, EntryCheck>>>
+  EntryCheck(const Check& check)
+      : check_(std::addressof(check)), call_([](const void* check, std::string_view entry) -> bool {
+          return (*static_cast<const Check*>(check))(entry);
         }) {}
 
   bool operator()(std::string_view entry) const { return call_(check_, entry); }
 
  private:
-  void* check_;
-  bool (*call_)(void* check, std::string_view entry);
+  const void* check_;
+  bool (*call_)(const void* check, std::string_view entry);
 };
 
 }  // namespace tolvar
