@@ -155,10 +155,7 @@ bool IsAsciiName(std::string_view name) { return IsAscii(name); }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   // Most names differ in their last character: an ASCII one is that byte.
-  if (!a.empty() && !b.empty() && static_cast<unsigned char>(a.back()) < 0x80 &&
-      EndRulesOut(a.substr(a.size() - 1), b)) {
-    return false;
-  }
+  if (LastByte(a).RulesOut(b)) return false;
   if (ReadByCharacter(a, b)) return SameName<CharacterReader>(a, b);
   // Byte by byte, names of different lengths never match.
   return a.size() == b.size() && SameName<ByteReader>(a, b);
