@@ -23,6 +23,7 @@ struct FileNaming {
   // The program's texts, names among them, are code page 437 (the host took
   // the command tail so); the system spells names in UTF-8.
   bool textsAreCodePage437 = false;
+  bool operator==(const FileNaming&) const = default;
 };
 
 // A moment as the file system stamps it: seconds and nanoseconds since

@@ -41,6 +41,8 @@ void DirectoryMemory::BeginTest(FileSystem& files, const std::vector<std::string
   if (!SameParts(parts_, parts)) {
     parts_.assign(parts.begin(), parts.end());
     const std::string_view last = parts_.empty() ? std::string_view() : parts_.back();
+    directoryParts_.clear();
+    for (std::size_t p = 0; p + 1 < parts_.size(); ++p) directoryParts_.emplace_back(parts_[p]);
     lastPart_ = NamePattern(last);
     ownSpelling_.reset();
     if (!HasWildcards(last) && IsAsciiName(last)) ownSpelling_ = std::string(LookupSpelling(last));
@@ -95,14 +97,8 @@ bool DirectoryMemory::MayRuleOutOwnSpelling() const {
                      [](const auto& kept) { return kept.second.ownSpellingAbsent; });
 }
 
-bool DirectoryMemory::MatchesPart(std::size_t part, std::string_view entry) const {
-  return part + 1 == parts_.size() ? lastPart_.Matches(entry)
-                                   : SameNameIgnoringCase(entry, parts_[part]);
-}
-
 bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
-                                 const PathStatus& status, std::size_t part,
-                                 const std::function<bool(std::string_view entry)>& counts) {
+                                 const PathStatus& status, std::size_t part, EntryCheck counts) {
   Reading& reading = readings_[Identity{status.device, status.inode}];
   if (!Stands(reading, status)) {
     Forget(reading);
@@ -123,20 +119,23 @@ bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
 }
 
 bool DirectoryMemory::Read(FileSystem& files, const std::string& path, Reading& reading,
-                           std::size_t part,
-                           const std::function<bool(std::string_view entry)>& counts) {
+                           std::size_t part, EntryCheck counts) {
   reading.matches.assign(parts_.size(), {});
   reading.readStartMicroseconds = clock_.Microseconds();
   bool found = false;
   reading.ownSpellingAbsent = ownSpelling_.has_value();
+  const auto matched = [&](std::size_t p, std::string_view entry) {
+    Keep(reading, p == part, p, entry);
+    if (p == part && counts(entry)) found = true;
+  };
+  const std::size_t directories = directoryParts_.size();
+  const bool hasLast = !parts_.empty();
   reading.readable = files.ListDirectory(path, [&](std::string_view entry) {
-    bool matchedLast = false;
-    for (std::size_t p = 0; p < parts_.size(); ++p) {
-      if (!MatchesPart(p, entry)) continue;
-      matchedLast = p + 1 == parts_.size();
-      Keep(reading, p == part, p, entry);
-      if (p == part && counts(entry)) found = true;
+    for (std::size_t p = 0; p < directories; ++p) {
+      if (directoryParts_[p].Matches(entry)) matched(p, entry);
     }
+    const bool matchedLast = hasLast && lastPart_.Matches(entry);
+    if (matchedLast) matched(directories, entry);
     if (reading.ownSpellingAbsent &&
         (entry == *ownSpelling_ || (!matchedLast && !IsAsciiName(entry)))) {
       reading.ownSpellingAbsent = false;

@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 
 #include "platform/file_system.h"
 #include "platform/monotonic_clock.h"
+#include "system/entry_check.h"
 #include "system/name_pattern.h"
 
 namespace tolvar {
@@ -44,7 +44,7 @@ class DirectoryMemory {
   // of this test or an earlier one stands where it may; otherwise the
   // directory is read.
   bool FirstMatch(FileSystem& files, const std::string& path, const PathStatus& status,
-                  std::size_t part, const std::function<bool(std::string_view entry)>& counts);
+                  std::size_t part, EntryCheck counts);
 
   // Whether the reading of this directory that stands shows that a lookup
   // of the last part's own spelling would find nothing the entries it
@@ -78,16 +78,16 @@ class DirectoryMemory {
 
   bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
   bool Stands(const Reading& reading, const PathStatus& now) const;
-  bool MatchesPart(std::size_t part, std::string_view entry) const;
   // Reads afresh; entries matching part `part` go to `counts` as they come.
   bool Read(FileSystem& files, const std::string& path, Reading& reading, std::size_t part,
-            const std::function<bool(std::string_view entry)>& counts);
+            EntryCheck counts);
   void Keep(Reading& reading, bool searched, std::size_t part, std::string_view entry);
   void Forget(Reading& reading);
 
   MonotonicClock& clock_;
   std::vector<std::string> parts_;
-  NamePattern lastPart_{""};  // the last of parts_
+  std::vector<CaseBlindName> directoryParts_;  // all of parts_ but the last
+  NamePattern lastPart_{""};                   // the last of parts_
   // The last part's lookup spelling, when it is an ASCII name without
   // wildcards: only then can a reading rule its lookup out.
   std::optional<std::string> ownSpelling_;

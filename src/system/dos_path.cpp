@@ -70,4 +70,11 @@ std::optional<DosPath> SplitDosPath(std::string_view name, const FileNaming& nam
   return path;
 }
 
+std::string JoinHostPath(const std::string& directory, std::string_view entry) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(entry);
+  return path;
+}
+
 }  // namespace tolvar

@@ -27,4 +27,7 @@ struct DosPath {
 // with drives allows none. The views point into `name`.
 std::optional<DosPath> SplitDosPath(std::string_view name, const FileNaming& naming = {});
 
+// The host path of `entry` in `directory` (a root, or a path from one).
+std::string JoinHostPath(const std::string& directory, std::string_view entry);
+
 }  // namespace tolvar

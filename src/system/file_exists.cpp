@@ -1,27 +1,54 @@
 #include "system/file_exists.h"
 
-#include <optional>
+#include <algorithm>
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <vector>
 
 #include "system/dos_path.h"
-#include "system/host_spelling.h"
-#include "system/name_pattern.h"
 
 namespace tolvar {
 namespace {
 
 constexpr Int16 kLongestName = 64;
 
-std::string JoinHostPath(const std::string& directory, std::string_view entry) {
-  std::string path = directory;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(entry);
-  return path;
-}
+// The (directory, part) pairs one search has walked. Most searches walk a
+// few, kept in place; only links that fan out make more.
+class Visits {
+ public:
+  struct Visit {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::size_t part;
+    auto operator<=>(const Visit&) const = default;
+  };
+
+  // False when the pair was walked before.
+  bool First(const Visit& visit) {
+    const auto few = std::span(few_).first(fewCount_);
+    if (std::find(few.begin(), few.end(), visit) != few.end()) return false;
+    if (fewCount_ < few_.size()) {
+      few_[fewCount_++] = visit;
+      return true;
+    }
+    return many_.insert(visit).second;
+  }
+
+ private:
+  std::array<Visit, 8> few_{};
+  std::size_t fewCount_ = 0;
+  std::set<Visit> many_;  // past the first few
+};
+
+// How a directory the search reached is spelt: another spelling of some
+// part, the name's own, or the name's own after Run looked the whole name
+// up already.
+enum class Spelling { kOther, kOwn, kOwnLookedUp };
 
 // One search for a file matching a DOS-style name. The name's own spelling
 // is tried first in one lookup, before any directory is read (after their
@@ -35,69 +62,77 @@ std::string JoinHostPath(const std::string& directory, std::string_view entry) {
 // (directory, part) pair once.
 class FileSearch {
  public:
-  FileSearch(FileSystem& files, const DosPath& name, DirectoryMemory& memory,
+  FileSearch(FileSystem& files, const SearchedName& name, DirectoryMemory& memory,
              FileSettling& settling, bool caseBlind)
-      : files_(files), name_(name), memory_(memory), settling_(settling), caseBlind_(caseBlind) {}
+      : files_(files),
+        name_(name),
+        path_(*name.Path()),
+        memory_(memory),
+        settling_(settling),
+        caseBlind_(caseBlind) {}
 
   bool Run() {
-    const std::string& start = name_.root;
+    const bool literal = name_.Literal();
     // Where a reading may show the name absent, the directories' status is
     // asked first, and a reading that stands spares the lookup.
-    const bool exactFirst = literal_ && (caseBlind_ || !memory_.MayRuleOutOwnSpelling());
-    if (exactFirst && Counts(ExactSpelling(start))) return true;
-    if (literal_ && caseBlind_) return false;  // no other spelling names another file
-    return Walk(start, files_.StatusOf(start), 0, exactFirst);
+    const bool exactFirst = literal && (caseBlind_ || !memory_.MayRuleOutOwnSpelling());
+    if (exactFirst && Counts(name_.OwnSpelling())) return true;
+    if (literal && caseBlind_) return false;  // no other spelling names another file
+    const std::string& start = name_.OwnDirectory(0);
+    return Walk(start, files_.StatusOf(start), 0,
+                exactFirst ? Spelling::kOwnLookedUp : Spelling::kOwn);
   }
 
  private:
-  using Visit = std::tuple<std::uint64_t, std::uint64_t, std::size_t>;  // device, inode, part
-
-  std::string ExactSpelling(std::string path) const {
-    for (const std::string_view directory : name_.directories) path = JoinHostPath(path, directory);
-    return JoinHostPath(path, LookupSpelling(name_.last));
-  }
-
   bool Counts(const std::string& path) { return settling_.Counts(path, files_.StatusOf(path)); }
 
   // Follows the directory parts from `depth` on, each in any spelling.
-  // `exactTried`: `directory` is the name's own spelling so far, and Run
-  // has already looked up the whole exact name.
   bool Walk(const std::string& directory, const PathStatus& status, std::size_t depth,
-            bool exactTried) {
+            Spelling spelling) {
     if (status.kind != EntryKind::kDirectory) return false;
-    if (!visited_.insert(Visit{status.device, status.inode, depth}).second) return false;
-    if (depth == name_.directories.size()) return FileIn(directory, status, exactTried);
-    const std::string_view part = name_.directories[depth];
-    const std::string exact = JoinHostPath(directory, part);
-    if (Walk(exact, files_.StatusOf(exact), depth + 1, exactTried)) return true;
+    if (!visits_.First({status.device, status.inode, depth})) return false;
+    if (depth == path_.directories.size()) return FileIn(directory, status, spelling);
+    const std::string_view part = path_.directories[depth];
+    const std::string joined =
+        spelling == Spelling::kOther ? JoinHostPath(directory, part) : std::string();
+    const std::string& exact =
+        spelling == Spelling::kOther ? joined : name_.OwnDirectory(depth + 1);
+    if (Walk(exact, files_.StatusOf(exact), depth + 1, spelling)) return true;
     if (caseBlind_) return false;
     return memory_.FirstMatch(files_, directory, status, depth, [&](std::string_view entry) {
       if (entry == part) return false;  // followed above
       const std::string path = JoinHostPath(directory, entry);
-      return Walk(path, files_.StatusOf(path), depth + 1, false);
+      return Walk(path, files_.StatusOf(path), depth + 1, Spelling::kOther);
     });
   }
 
-  bool FileIn(const std::string& directory, const PathStatus& status, bool exactTried) {
-    const std::string_view lookup = LookupSpelling(name_.last);
-    if (literal_ && !exactTried && !memory_.RulesOutOwnSpelling(status) &&
-        Counts(JoinHostPath(directory, lookup))) {
+  bool FileIn(const std::string& directory, const PathStatus& status, Spelling spelling) {
+    const bool literal = name_.Literal();
+    const std::string_view lookup = name_.Lookup();
+    if (literal && spelling != Spelling::kOwnLookedUp && !memory_.RulesOutOwnSpelling(status) &&
+        CountsLookupIn(directory, spelling)) {
       return true;
     }
-    return memory_.FirstMatch(files_, directory, status, name_.directories.size(),
+    return memory_.FirstMatch(files_, directory, status, path_.directories.size(),
                               [&](std::string_view entry) {
-                                if (literal_ && entry == lookup) return false;  // looked up above
+                                if (literal && entry == lookup) return false;  // looked up above
                                 return Counts(JoinHostPath(directory, entry));
                               });
   }
 
+  // The last part's own spelling in `directory`.
+  bool CountsLookupIn(const std::string& directory, Spelling spelling) {
+    if (spelling == Spelling::kOwn) return Counts(name_.OwnSpelling());
+    return Counts(JoinHostPath(directory, name_.Lookup()));
+  }
+
   FileSystem& files_;
-  const DosPath& name_;
+  const SearchedName& name_;
+  const DosPath& path_;
   DirectoryMemory& memory_;
   FileSettling& settling_;
   const bool caseBlind_;
-  const bool literal_ = !HasWildcards(name_.last);
-  std::set<Visit> visited_;
+  Visits visits_;
 };
 
 // What a test on its own reads the time from: within one test no reading
@@ -107,24 +142,17 @@ class StillClock : public MonotonicClock {
   std::uint64_t Microseconds() override { return 0; }
 };
 
-std::vector<std::string_view> PartsOf(const DosPath& path) {
-  std::vector<std::string_view> parts(path.directories.begin(), path.directories.end());
-  parts.push_back(path.last);
-  return parts;
-}
-
 }  // namespace
 
 Int16 FileFinder::FileExists(const Text& name) {
   const Int16 length = TextLength(name);
   if (length == 0 || length > kLongestName) return kFalse;
   const FileNaming naming = files_.Naming();
-  const std::string spelling = HostSpelling(name.Bytes(), naming);
-  const std::optional<DosPath> path = SplitDosPath(spelling, naming);
-  if (!path) return kFalse;
-  memory_.BeginTest(files_, PartsOf(*path));
+  name_.Take(name.Bytes(), naming);
+  if (!name_.Path()) return kFalse;
+  memory_.BeginTest(files_, name_.Parts());
   settling_.BeginTest();
-  const bool found = FileSearch(files_, *path, memory_, settling_, naming.caseBlind).Run();
+  const bool found = FileSearch(files_, name_, memory_, settling_, naming.caseBlind).Run();
   memory_.EndTest();
   settling_.EndTest();
   return Truth(found);

@@ -8,6 +8,7 @@
 #include "runtime/text.h"
 #include "system/directory_memory.h"
 #include "system/file_settling.h"
+#include "system/searched_name.h"
 
 namespace tolvar {
 
@@ -29,6 +30,7 @@ class FileFinder {
 
  private:
   FileSystem& files_;
+  SearchedName name_;  // the name tested last
   DirectoryMemory memory_;
   FileSettling settling_;
 };

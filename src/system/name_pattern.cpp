@@ -1,6 +1,9 @@
 #include "system/name_pattern.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/utf8.h"
 #include "system/case_fold.h"
@@ -33,9 +36,17 @@ struct CharacterReader {
   }
 };
 
+// Eight bytes at a time: a reading asks it of every entry.
 bool IsAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   }
   return true;
 }
@@ -105,12 +116,17 @@ std::string_view TailOf(std::string_view pattern) {
   return wildcard == pattern.npos ? pattern : pattern.substr(wildcard + 1);
 }
 
+// Read from the end, where names of one directory differ most: the name's
+// ASCII bytes after its last byte beyond ASCII are its last characters
+// either way (in UTF-8 no such byte is part of a longer character), so a
+// mismatch among them rules the name out, and a byte beyond ASCII leaves
+// the rest to the matcher.
 bool EndRulesOut(std::string_view asciiTail, std::string_view name) {
   // Each of the tail's characters takes at least one byte of the name.
   if (asciiTail.size() > name.size()) return true;
-  const std::string_view end = name.substr(name.size() - asciiTail.size());
-  if (!IsAscii(end)) return false;
-  for (std::size_t i = 0; i < asciiTail.size(); ++i) {
+  const char* end = name.data() + name.size() - asciiTail.size();
+  for (std::size_t i = asciiTail.size(); i-- > 0;) {
+    if (static_cast<unsigned char>(end[i]) >= 0x80) return false;
     if (FoldAToZ(asciiTail[i]) != FoldAToZ(end[i])) return true;
   }
   return false;
@@ -125,13 +141,21 @@ bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
 
 }  // namespace
 
-bool HasWildcards(std::string_view name) { return name.find_first_of("?*") != name.npos; }
+LastByte::LastByte(std::string_view text) {
+  if (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80) {
+    folded_ = static_cast<int>(FoldCase(static_cast<unsigned char>(text.back())));
+  }
+}
+
+bool HasWildcards(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == '?' || c == '*'; });
+}
 
 bool IsAsciiName(std::string_view name) { return IsAscii(name); }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   // Most names differ in their last character: an ASCII one is that byte.
-  if (!a.empty() && !b.empty() && TailRulesOut(a.substr(a.size() - 1), b)) return false;
+  if (LastByte(a).RulesOut(b)) return false;
   if (ReadByCharacter(a, b)) return SameName<CharacterReader>(a, b);
   // Byte by byte, names of different lengths never match.
   return a.size() == b.size() && SameName<ByteReader>(a, b);
@@ -145,19 +169,23 @@ NamePattern::NamePattern(std::string_view pattern)
       utf8_(IsValidUtf8(pattern)) {
   const std::string_view tail = TailOf(glob_);
   if (IsAscii(tail)) asciiTail_ = std::string(tail);
+  // With ".*" a name without a dot need not end so (and the tail is empty).
+  if (asciiTail_ && !emptyExtensionToo_) end_ = LastByte(*asciiTail_);
 }
 
-bool NamePattern::Matches(std::string_view name) const {
+bool NamePattern::MatchesWhole(std::string_view name) const {
   if (noDotWanted_ && !HasNoDot(name)) return false;
+  // Before the name is read whole: most entries of a reading end otherwise.
+  const bool endFits = !(asciiTail_ && EndRulesOut(*asciiTail_, name));
+  if (!endFits && !emptyExtensionToo_) return false;
   const bool byCharacter = utf8_ && !(ascii_ && IsAscii(name)) && IsValidUtf8(name);
-  return byCharacter ? MatchesReading<CharacterReader>(name) : MatchesReading<ByteReader>(name);
+  return byCharacter ? MatchesReading<CharacterReader>(name, endFits)
+                     : MatchesReading<ByteReader>(name, endFits);
 }
 
 template <typename Reader>
-bool NamePattern::MatchesReading(std::string_view name) const {
-  if (!(asciiTail_ && EndRulesOut(*asciiTail_, name)) && GlobMatch<Reader>(glob_, name)) {
-    return true;
-  }
+bool NamePattern::MatchesReading(std::string_view name, bool endFits) const {
+  if (endFits && GlobMatch<Reader>(glob_, name)) return true;
   // DOS reads a name without a dot as having an empty extension, which ".*" takes.
   if (!emptyExtensionToo_ || !HasNoDot(name)) return false;
   const std::string_view withoutExtension = std::string_view(glob_).substr(0, glob_.size() - 2);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/case_fold.h"
+
 namespace tolvar {
 
 bool HasWildcards(std::string_view name);
@@ -18,6 +20,37 @@ bool IsAsciiName(std::string_view name);
 
 // Equal names, case ignored (as above).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The last byte of a name, or of what a pattern's name must end with,
+// folded, when it is ASCII: an entry whose last byte is ASCII and folds
+// otherwise is not that name and does not end so. Judged inline, first,
+// for every entry of a reading, where most entries differ there.
+class LastByte {
+ public:
+  LastByte() = default;
+  explicit LastByte(std::string_view text);
+  bool RulesOut(std::string_view name) const {
+    if (folded_ < 0 || name.empty()) return false;
+    const auto last = static_cast<unsigned char>(name.back());
+    return last < 0x80 && static_cast<int>(FoldCase(last)) != folded_;
+  }
+
+ private:
+  int folded_ = -1;  // none: empty, or beyond ASCII
+};
+
+// SameNameIgnoringCase for one name and many entries.
+class CaseBlindName {
+ public:
+  explicit CaseBlindName(std::string_view name) : name_(name), last_(name) {}
+  bool Matches(std::string_view entry) const {
+    return !last_.RulesOut(entry) && SameNameIgnoringCase(entry, name_);
+  }
+
+ private:
+  std::string name_;
+  LastByte last_;
+};
 
 // Whether a directory entry is what the last part of a typed name asks
 // for. "?" is one character, "*" any run of them; a pattern ending in ".*"
@@ -32,11 +65,13 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 class NamePattern {
  public:
   explicit NamePattern(std::string_view pattern);
-  bool Matches(std::string_view name) const;
+  bool Matches(std::string_view name) const { return !end_.RulesOut(name) && MatchesWhole(name); }
 
  private:
+  bool MatchesWhole(std::string_view name) const;
+  // endFits: the end of the name does not already rule the glob out.
   template <typename Reader>
-  bool MatchesReading(std::string_view name) const;
+  bool MatchesReading(std::string_view name, bool endFits) const;
 
   std::string glob_;  // the pattern without a final "."
   bool noDotWanted_;
@@ -45,6 +80,7 @@ class NamePattern {
   bool utf8_;
   // What follows the last wildcard, when it is ASCII: the name must end so.
   std::optional<std::string> asciiTail_;
+  LastByte end_;  // of asciiTail_, when the name must end so
 };
 
 // The spelling of a typed name without wildcards to look up as it stands:

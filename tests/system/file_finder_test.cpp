@@ -353,6 +353,74 @@ TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
   }
 }
 
+// A run takes its name apart once and keeps it while it stays the same:
+// any other name, however close, is searched as itself.
+TEST_F(FileFinderTest, EachNameIsSearchedAsItselfWhateverWasTestedBefore) {
+  struct Case {
+    std::string name;
+    Int16 found;
+  };
+  const Case cases[] = {
+      {"INBOX\\OLD.DAT", kTrue},
+      {"INBOX\\OLD.DAX", kFalse},  // its last byte changed
+      {"INBOX\\OLD.DA", kFalse},   // a byte shorter
+      {"INBOX\\OLD.DAT.PART", kFalse},
+      {"INBOX\\OLD.DAT", kTrue},
+      {"STORE\\OLD.DAT", kFalse},  // the same length, another directory
+      {"OLD.DAT", kFalse},         // fewer directories
+      {"INBOX\\*.DAT", kTrue},     // a wildcard where the literal was
+      {"INBOX\\*.DAX", kFalse},
+      {std::string("INBOX\\OLD.DAT\0X", 15), kTrue},  // cut at the zero byte
+      {std::string("INBOX\\OLD.DAT\0Y", 15), kTrue},
+      {"INBOX\\*\\OLD.DAT", kFalse},  // no name at all, between two that are
+      {"inbox\\old.dat", kTrue},
+      {"", kFalse},
+      {"INBOX\\OLD.DAT", kTrue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Test(c.name), c.found);
+    pc.Advance(kInterval);
+  }
+}
+
+// The same bytes name another file once the host spells or looks up names
+// otherwise: code page 437's "É" is UTF-8's only where the texts are 437,
+// and a case-blind host's own lookup decides alone.
+TEST_F(FileFinderTest, ANameIsTakenApartAgainWhenTheHostsNamingChanges) {
+  pc.AddFile("Inbox/caf\u00E9.dat");
+  pc.Advance(60 * kSecond);
+  struct Case {
+    FileNaming naming;
+    const char* name;
+    Int16 found;
+  };
+  const Case cases[] = {
+      {{.textsAreCodePage437 = true}, "INBOX\\CAF\x90.DAT", kTrue},
+      {{}, "INBOX\\CAF\x90.DAT", kFalse},  // not UTF-8: bytes as they are
+      {{.textsAreCodePage437 = true}, "INBOX\\CAF\x90.DAT", kTrue},
+      {{}, "INBOX\\OLD.DAT", kTrue},
+      {{.caseBlind = true}, "INBOX\\OLD.DAT", kFalse},  // looked up as typed, once
+      {{}, "INBOX\\OLD.DAT", kTrue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " case-blind " << c.naming.caseBlind);
+    pc.naming = c.naming;
+    EXPECT_EQ(Test(c.name), c.found);
+    pc.Advance(kInterval);
+  }
+}
+
+// A copy of a run searches its own name, whatever the run it was copied
+// from tests next.
+TEST_F(FileFinderTest, ACopiedRunSearchesItsOwnName) {
+  FileFinder first(pc, pc);
+  EXPECT_EQ(first.FileExists(Text(strings, "INBOX\\OLD.DAT")), kTrue);
+  FileFinder copy = first;
+  EXPECT_EQ(first.FileExists(Text(strings, "STORE\\OLD.DAT")), kFalse);
+  EXPECT_EQ(copy.FileExists(Text(strings, "INBOX\\OLD.DAT")), kTrue);
+}
+
 TEST_F(FileFinderTest, TheMemoryStaysSmallWhateverTheDirectoryHolds) {
   for (int i = 0; i < 20'000; ++i) pc.AddDirectory("Inbox/entry-" + std::to_string(i) + ".pdf");
   pc.Advance(kInterval);

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cwctype>
+#include <string>
 
 #include "system/case_fold.h"
 
@@ -127,6 +128,11 @@ TEST(NamePattern, TheEndOfAPatternRejectsOnlyNamesTheMatcherWouldReject) {
       {"*.TXT", "caf\xE9.txt", true},   // not UTF-8 before the tail
       {"*.TX\xC9", "a.tx\xE9", false},  // not UTF-8 in the tail: bytes as they are
       {"*.TX\xC9", "a.tx\xC9", true},
+      {"*.TXT", "\xC3\xA9.txu", false},  // beyond ASCII before the name's last bytes
+      {"*.TXT", "\xC3\xA9.txt", true},
+      {"*.TXT", "\xC3\xA9txt", false},
+      {"*X", "\xC3\xA9", false},  // a last byte beyond ASCII
+      {"*\xC3\xA9", "x\xC3\x89", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pattern << " against " << c.name);
@@ -162,6 +168,36 @@ TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same);
+    EXPECT_EQ(CaseBlindName(c.a).Matches(c.b), c.same);
+    EXPECT_EQ(CaseBlindName(c.b).Matches(c.a), c.same);
+  }
+}
+
+// Read eight bytes at a time: a byte beyond ASCII is seen wherever it
+// falls, in a whole word or in the bytes after the last one.
+TEST(NamePattern, ANameIsAsciiOnlyWhenEveryByteIs) {
+  struct Case {
+    std::string name;
+    bool ascii;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"abcdefg", true},
+      {"abcdef\x80", false},
+      {"abcdefgh", true},
+      {"abcdefg\x80", false},  // the last byte of the first word
+      {"\x80"
+       "bcdefgh",
+       false},
+      {"abcdefghi", true},
+      {"abcdefgh\x80", false},  // the one byte after a word
+      {"abcdefghijklmnop", true},
+      {"abcdefghijklmno\xFF", false},
+      {"abcdefgh\x7F", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsAsciiName(c.name), c.ascii);
   }
 }
 
