@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/tick_arithmetic.h"
 #include "platform/told_failure.h"
+#include "platform/utf8.h"
 #include "platform/vga_answers.h"
 
 namespace tolvar {
@@ -85,9 +86,7 @@ void RealPc::WriteOutput(std::string_view bytes) {
   // A log or a pipe reads UTF-8, as the names were typed. A closed pipe or
   // a full disk loses the output, not the run: it is told once, however
   // often the program goes on writing.
-  const bool allAscii =
-      std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  const std::optional<std::string> failure = TailIsCodePage437() && !allAscii
+  const std::optional<std::string> failure = TailIsCodePage437() && !IsAscii(bytes)
                                                  ? WriteStandardOutput(Utf8FromCp437(bytes))
                                                  : WriteStandardOutput(bytes);
   if (failure && !outputFailureTold_) {

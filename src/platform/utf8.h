@@ -38,6 +38,10 @@ std::optional<Utf8Character> DecodeUtf8(std::string_view text, std::size_t at);
 // Every character of the text decodes.
 bool IsValidUtf8(std::string_view text);
 
+// No byte of the text is beyond ASCII. Eight bytes at a time: a directory's
+// reading asks it of every entry, and the output of every line written.
+bool IsAscii(std::string_view text);
+
 // The bytes of `character`, any number up to U+10FFFF.
 std::string EncodeUtf8(char32_t character);
 

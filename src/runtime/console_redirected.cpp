@@ -15,11 +15,13 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Where the first carriage return or line feed stands; the size when none does.
+// Where the first carriage return or line feed stands; the size when none
+// does. Two library scans cost less than a loop over every byte of a line.
 std::size_t LineEndAt(std::string_view bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size() && bytes[at] != kLineFeed && bytes[at] != kCarriageReturn) ++at;
-  return at;
+  const std::size_t lineFeed = bytes.find(kLineFeed);
+  const std::size_t carriageReturn = bytes.substr(0, lineFeed).find(kCarriageReturn);
+  if (carriageReturn != std::string_view::npos) return carriageReturn;
+  return lineFeed == std::string_view::npos ? bytes.size() : lineFeed;
 }
 
 }  // namespace

@@ -36,21 +36,6 @@ struct CharacterReader {
   }
 };
 
-// Eight bytes at a time: a reading asks it of every entry.
-bool IsAscii(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if ((word & kHighBits) != 0) return false;
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
 // ASCII names, the common case, take the byte reader: it folds A to Z as
 // the character reader does, without decoding or the folding table.
 bool ReadByCharacter(std::string_view a, std::string_view b) {
