@@ -108,20 +108,27 @@ bool TerminalAddressesCursor(const char* term) {
 }
 
 bool LocaleIsUtf8() {
-  // Asked of the C library where the locale is installed; by its name where not.
+  // The name the C library would take: the first of these that is set.
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  const std::string lowered = Lowered(name == nullptr ? "" : name);
+  // A name that says UTF-8 is taken at its word: an installed locale of that
+  // name has that character set, and asking the C library would load its
+  // whole character table (a third of a megabyte) to say so at every start.
+  if (lowered.find("utf-8") != std::string::npos || lowered.find("utf8") != std::string::npos) {
+    return true;
+  }
+  // Another name is asked of the C library where the locale is installed
+  // (a name without a character set may stand for UTF-8 there); by its name,
+  // which then says no, where not.
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   bool utf8 = false;
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
     const std::string codeset = Lowered(nl_langinfo(CODESET));
     utf8 = codeset == "utf-8" || codeset == "utf8";
-  } else {
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      name = std::getenv(variable);
-      if (name != nullptr && *name != '\0') break;
-    }
-    const std::string lowered = Lowered(name == nullptr ? "" : name);
-    utf8 = lowered.find("utf-8") != std::string::npos || lowered.find("utf8") != std::string::npos;
   }
   std::setlocale(LC_CTYPE, before.c_str());
   return utf8;
