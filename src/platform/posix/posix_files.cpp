@@ -107,7 +107,9 @@ PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts, int work
   // The working directory's own status is asked through its descriptor:
   // resolving "." costs the kernel as much again as the status itself.
   const bool throughDescriptor = path.empty() && workingDirectory >= 0;
-  struct statx info {};
+  // Filled by the call when it succeeds, and not read when it fails: not
+  // cleared first, a quarter of a kilobyte at every test.
+  struct statx info;
   if (statx(throughDescriptor ? workingDirectory : AT_FDCWD,
             throughDescriptor ? "" : PosixName(path), throughDescriptor ? AT_EMPTY_PATH : 0,
             STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
