@@ -1,6 +1,6 @@
-// The local wall clock converts each whole second once: every reading must
-// still give what a conversion of its own would give, whatever order the
-// readings come in and across a change of the zone's offset.
+// The local wall clock converts once a minute and counts the seconds on:
+// every reading must still give what a conversion of its own would give,
+// whatever order the readings come in and wherever the zone's offset changes.
 #include "platform/posix/posix_clock.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,9 @@ namespace {
 // summer time from the last Sunday of March at 01:00 UTC.
 constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr time_t kSummerTimeStarts = 1774746000;  // 2026-03-29 01:00:00 UTC
+// The same zone with its summer time starting half a minute later, in the
+// middle of a minute of the clock.
+constexpr const char* kZoneChangingMidMinute = "CET-1CEST,M3.5.0/2:00:30,M10.5.0/3";
 
 class ZoneSetting {
  public:
@@ -55,18 +58,8 @@ WallTime Converted(const timespec& at) {
   return time;
 }
 
-TEST(LocalWallClock, EveryReadingGivesItsOwnConversionInAnyOrder) {
-  const ZoneSetting zone(kZone);
-  const std::vector<timespec> readings = {
-      {kSummerTimeStarts - 2, 990'000'000},
-      {kSummerTimeStarts - 2, 5'000'000},  // the same second again, fewer hundredths
-      {kSummerTimeStarts - 1, 999'999'999},
-      {kSummerTimeStarts, 0},  // 01:59:59 is followed by 03:00:00
-      {kSummerTimeStarts, 500'000'000},
-      {kSummerTimeStarts - 1, 0},  // the clock set back a second
-      {kSummerTimeStarts + 86'400, 120'000'000},
-      {0, 0},
-  };
+// One clock reads them all, in this order.
+void ExpectOwnConversions(const std::vector<timespec>& readings) {
   LocalWallClock clock;
   for (const timespec& reading : readings) {
     SCOPED_TRACE(reading.tv_sec);
@@ -80,6 +73,57 @@ TEST(LocalWallClock, EveryReadingGivesItsOwnConversionInAnyOrder) {
     EXPECT_EQ(got.second, want.second);
     EXPECT_EQ(got.hundredths, want.hundredths);
   }
+}
+
+TEST(LocalWallClock, EveryReadingGivesItsOwnConversionInAnyOrder) {
+  const ZoneSetting zone(kZone);
+  ExpectOwnConversions({
+      {kSummerTimeStarts - 2, 990'000'000},
+      {kSummerTimeStarts - 2, 5'000'000},  // the same second again, fewer hundredths
+      {kSummerTimeStarts - 1, 999'999'999},
+      {kSummerTimeStarts, 0},  // 01:59:59 is followed by 03:00:00
+      {kSummerTimeStarts, 500'000'000},
+      {kSummerTimeStarts - 1, 0},  // the clock set back a second
+      {kSummerTimeStarts + 86'400, 120'000'000},
+      {0, 0},
+  });
+}
+
+// Within one minute of a zone that does not change, the seconds are counted
+// on from one conversion: up to the minute's last second, and not past it.
+TEST(LocalWallClock, SecondsAreCountedOnToTheMinutesEndAndThenConvertedAgain) {
+  const ZoneSetting zone(kZone);
+  const time_t minute = kSummerTimeStarts + 3600;  // 04:00:00 local
+  ExpectOwnConversions({
+      {minute + 1, 0},
+      {minute + 2, 0},
+      {minute + 58, 0},
+      {minute + 59, 999'999'999},
+      {minute + 60, 0},
+      {minute + 61, 0},
+      {minute + 30, 0},  // back into a minute already left
+      {minute + 119, 0},
+      {minute + 120, 0},
+  });
+}
+
+// Converted at 01:00:10 UTC, a minute whose last second read alike would be
+// counted on: the change of offset at 01:00:30 must still be seen, and
+// every second after it read from the new offset.
+TEST(LocalWallClock, AChangeOfOffsetWithinAMinuteIsSeenAtItsSecond) {
+  const ZoneSetting zone(kZoneChangingMidMinute);
+  ExpectOwnConversions({
+      {kSummerTimeStarts + 10, 0},
+      {kSummerTimeStarts + 29, 0},
+      {kSummerTimeStarts + 30, 0},
+      {kSummerTimeStarts + 45, 0},
+      {kSummerTimeStarts + 59, 0},
+      {kSummerTimeStarts + 60, 0},
+  });
+  LocalWallClock clock;
+  EXPECT_EQ(clock.At({kSummerTimeStarts + 10, 0}).hour, 2);
+  EXPECT_EQ(clock.At({kSummerTimeStarts + 29, 0}).hour, 2);
+  EXPECT_EQ(clock.At({kSummerTimeStarts + 30, 0}).hour, 3);
 }
 
 TEST(LocalWallClock, TheSecondBeforeAndAtTheChangeReadAsTheZoneSays) {
