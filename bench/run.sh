@@ -100,7 +100,11 @@ echo
 
 # --- The file test in process: Google Benchmark ------------------------------------
 bench_json=$work/file-test.json
-"$build/tolvar_bench" --benchmark_min_time=0.2 --benchmark_format=json > "$bench_json" 2>/dev/null
+# Three runs of each, in random order, and the medians: a loaded machine
+# then weighs on the test and on its reference alike.
+"$build/tolvar_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json > "$bench_json" 2>/dev/null
 wait
 
 echo "Marginal cost of one test: (cpu of a ${long} s wait - cpu of a ${short} s wait) / tests between, /D:1"
@@ -222,7 +226,8 @@ echo
 echo "The file test in process (Google Benchmark, per test)"
 python3 - "$bench_json" <<'EOF'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
 def us(name):
     b = runs.get(name)
     if b is None:
@@ -265,7 +270,8 @@ echo "The periodic full reading of an unchanged directory (every 60 s, or 1,000 
 echo "duration if longer): a wildcard tested once a second for 20 minutes, per test on average"
 python3 - "$bench_json" <<'EOF'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
 def us(b):
     return b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
 print("| entries | per test, readings included | later test without them"
