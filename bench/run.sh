@@ -77,27 +77,6 @@ $measure cpu --seconds 15 --open-input --cwd "$bench_dir" "${quiet[@]}" -- \
 $measure cpu --seconds 15 --open-input --cwd "$bench_dir" "${quiet[@]}" -- \
   "$tolvar" '/F:N1000000\ENTRY-0999999.DAT.GONE' /D:1 > "$work/memory-1e6-literal.json" &
 
-# --- Start-up cost, meanwhile: one run, median of 9 ------------------------------
-startup_true=$($measure cpu --repeat 9 -- /bin/true)
-startup_tolvar=$($measure cpu --repeat 9 --cwd "$work/empty" "${quiet[@]}" -- "$tolvar")
-mkdir -p "$work/present" && : > "$work/present/PRESENT.TXT"
-startup_first=$($measure cpu --repeat 9 --cwd "$work/present" "${quiet[@]}" -- "$tolvar" /F:PRESENT.TXT)
-echo "Start-up: processor time of one run (median of 9)"
-printf '| %-44s | %10s | %10s |\n' "command" "cpu ms" "peak KiB"
-printf '| %-44s | %10s | %10s |\n' "/bin/true" "$(ms "$startup_true")" "$(field "$startup_true" max_rss_kib)"
-if need inotifywait; then
-  startup_inotify=$($measure cpu --repeat 9 --cwd "$work/empty" -- inotifywait -qq -t 1 -e create .)
-  printf '| %-44s | %10s | %10s |\n' "inotifywait -t 1 (times out)" "$(ms "$startup_inotify")" \
-    "$(field "$startup_inotify" max_rss_kib)"
-fi
-printf '| %-44s | %10s | %10s |\n' "tolvar, empty tail (window, level 0)" "$(ms "$startup_tolvar")" \
-  "$(field "$startup_tolvar" max_rss_kib)"
-printf '| %-44s | %10s | %10s |\n' "tolvar, start to a first test that finds" "$(ms "$startup_first")" \
-  "$(field "$startup_first" max_rss_kib)"
-echo "start to the first test / /bin/true: $(ratio "$(field "$startup_first" cpu_seconds)" \
-  "$(field "$startup_true" cpu_seconds)") (target at most 1.4)"
-echo
-
 # --- The file test in process: Google Benchmark ------------------------------------
 bench_json=$work/file-test.json
 # Three runs of each, in random order, and the medians: a loaded machine
@@ -128,7 +107,7 @@ echo
 
 # /D:0 and its floor, one after the other once the rest is done: a test
 # costs the processor time over the tests its output counts.
-for repeat in 1 2 3; do
+for repeat in 1 2 3 4 5; do
   $measure cpu --seconds 3 --open-input --cwd "$work/empty" --stdout "$work/d0-tolvar.out" \
     "${quiet[@]}" -- "$tolvar" /F:ABSENT.TXT /D:0 > "$work/d0-tolvar-$repeat.json"
   python3 -c "import re,sys; print(len(re.findall(rb'\d\d-\d\d-\d{4}', open(sys.argv[1],'rb').read())))" \
@@ -141,7 +120,8 @@ done
 rm -f "$work/d0-tolvar.out" "$work/d0-floor.out"
 
 echo "One test beside the floor program (a stat, a clock read, a 22-byte write, a timed wake;"
-echo " at /D:0 without the wake), empty directory, medians of 3"
+echo " at /D:0 without the wake), empty directory; at /D:1 medians of 3, at /D:0 five runs of each"
+echo " in turn, the ratio the median of the five pairs' ratios)"
 python3 - "$work" "$long" "$short" <<'EOF'
 import json, statistics, sys
 work, long, short = sys.argv[1:]
@@ -152,18 +132,58 @@ def marginal(prefix):
     def median(length):
         return statistics.median(cpu(f"{work}/{prefix}-{length}-{r}.json") for r in (1, 2, 3))
     return (median(long) - median(short)) / tests * 1e6
-def per_test(prefix):
-    return statistics.median(cpu(f"{work}/d0-{prefix}-{r}.json")
-                             / max(int(open(f"{work}/d0-{prefix}-{r}.count").read()), 1)
-                             for r in (1, 2, 3)) * 1e6
+def per_test(prefix, r):
+    return (cpu(f"{work}/d0-{prefix}-{r}.json")
+            / max(int(open(f"{work}/d0-{prefix}-{r}.count").read()), 1) * 1e6)
+pairs = range(1, 6)
 d1_tolvar, d1_floor = marginal("marginal-literal-here"), marginal("floor")
-d0_tolvar, d0_floor = per_test("tolvar"), per_test("floor")
+d0_tolvar = statistics.median(per_test("tolvar", r) for r in pairs)
+d0_floor = statistics.median(per_test("floor", r) for r in pairs)
+d0_ratio = statistics.median(per_test("tolvar", r) / per_test("floor", r) for r in pairs)
 print(f"| {'measure':44} | {'tolvar µs':>10} | {'floor µs':>10} | {'ratio':>7} | target |")
 print(f"| {'one test at /D:1 (long run - short run)':44} | {d1_tolvar:10.1f} | {d1_floor:10.1f}"
       f" | {d1_tolvar / d1_floor:7.2f} | 1.2 |")
 print(f"| {'one test at /D:0 (cpu / tests written)':44} | {d0_tolvar:10.2f} | {d0_floor:10.2f}"
-      f" | {d0_tolvar / d0_floor:7.2f} | 1.5 |")
+      f" | {d0_ratio:7.2f} | 1.5 |")
 EOF
+echo
+
+# --- Start-up cost, on a machine left quiet by the runs above -------------------
+# /bin/true and the start to a first test in turn, fifteen pairs: the ratio
+# is the median of the pairs' ratios, so a drift of the machine's speed
+# weighs on both sides of each. The other rows are medians of 9.
+mkdir -p "$work/present" && : > "$work/present/PRESENT.TXT"
+for pair in $(seq 15); do
+  $measure cpu -- /bin/true > "$work/startup-true-$pair.json"
+  $measure cpu --cwd "$work/present" "${quiet[@]}" -- "$tolvar" /F:PRESENT.TXT \
+    > "$work/startup-first-$pair.json"
+done
+startup_tolvar=$($measure cpu --repeat 9 --cwd "$work/empty" "${quiet[@]}" -- "$tolvar")
+echo "Start-up: processor time of one run"
+printf '| %-44s | %10s | %10s |\n' "command" "cpu ms" "peak KiB"
+python3 - "$work" <<'EOF'
+import json, statistics, sys
+work = sys.argv[1]
+def runs(who):
+    return [json.load(open(f"{work}/startup-{who}-{pair}.json")) for pair in range(1, 16)]
+true, first = runs("true"), runs("first")
+def row(name, measured):
+    cpu = statistics.median(r["cpu_seconds"] for r in measured) * 1000
+    peak = statistics.median(r["max_rss_kib"] for r in measured)
+    print(f"| {name:44} | {cpu:10.2f} | {peak:10.0f} |")
+row("/bin/true (median of 15)", true)
+row("tolvar, start to a first test that finds (15)", first)
+ratio = statistics.median(f["cpu_seconds"] / t["cpu_seconds"] for t, f in zip(true, first))
+print(f"start to the first test / /bin/true, median of the 15 pairs' ratios: {ratio:.3f}"
+      " (target at most 1.4)")
+EOF
+if need inotifywait; then
+  startup_inotify=$($measure cpu --repeat 9 --cwd "$work/empty" -- inotifywait -qq -t 1 -e create .)
+  printf '| %-44s | %10s | %10s |\n' "inotifywait -t 1 (times out; median of 9)" \
+    "$(ms "$startup_inotify")" "$(field "$startup_inotify" max_rss_kib)"
+fi
+printf '| %-44s | %10s | %10s |\n' "tolvar, empty tail (window, level 0; of 9)" \
+  "$(ms "$startup_tolvar")" "$(field "$startup_tolvar" max_rss_kib)"
 echo
 
 if need strace; then
