@@ -1,6 +1,5 @@
 #include "platform/real_pc.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 

@@ -103,16 +103,19 @@ int WorkingDirectoryHandle::Descriptor() {
   return descriptor_;
 }
 
-PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts, int workingDirectory) {
+PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
+                           WorkingDirectoryHandle* workingDirectory) {
   // The working directory's own status is asked through its descriptor:
   // resolving "." costs the kernel as much again as the status itself.
-  const bool throughDescriptor = path.empty() && workingDirectory >= 0;
+  const int descriptor =
+      path.empty() && workingDirectory != nullptr ? workingDirectory->Descriptor() : -1;
+  const bool throughDescriptor = descriptor >= 0;
   // Filled by the call when it succeeds, and not read when it fails: not
   // cleared first, a quarter of a kilobyte at every test.
   struct statx info;
-  if (statx(throughDescriptor ? workingDirectory : AT_FDCWD,
-            throughDescriptor ? "" : PosixName(path), throughDescriptor ? AT_EMPTY_PATH : 0,
-            STATX_BASIC_STATS | kUniqueMountId, &info) != 0) {
+  if (statx(throughDescriptor ? descriptor : AT_FDCWD, throughDescriptor ? "" : PosixName(path),
+            throughDescriptor ? AT_EMPTY_PATH : 0, STATX_BASIC_STATS | kUniqueMountId,
+            &info) != 0) {
     return PathStatus{};
   }
   PathStatus status;

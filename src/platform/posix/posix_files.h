@@ -53,9 +53,10 @@ class WorkingDirectoryHandle {
 
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
-// system it lies on. `workingDirectory`: a descriptor of the working
-// directory, which the empty path names, or -1.
-PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts, int workingDirectory = -1);
+// system it lies on. `workingDirectory`, when given, is asked for the
+// working directory, which the empty path names.
+PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
+                           WorkingDirectoryHandle* workingDirectory = nullptr);
 
 // The real-time clock, which file times are stamped from.
 FileTime PosixFileClock();

@@ -305,7 +305,7 @@ bool PosixPlatform::ListDirectory(const std::string& path,
 }
 
 PathStatus PosixPlatform::StatusOf(const std::string& path) {
-  return PosixPathStatus(path, mounts_, path.empty() ? workingDirectory_.Descriptor() : -1);
+  return PosixPathStatus(path, mounts_, &workingDirectory_);
 }
 FileTime PosixPlatform::FileClock() { return PosixFileClock(); }
 

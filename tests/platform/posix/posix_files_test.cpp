@@ -67,9 +67,9 @@ TEST(PosixWorkingDirectory, ItsStatusThroughTheDescriptorFollowsChangesAsTheName
   ASSERT_GE(descriptor, 0);
   EXPECT_EQ(handle.Descriptor(), descriptor);             // opened once
   EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);  // not left to commands
-  const PathStatus opened = PosixPathStatus("", mounts, descriptor);
+  const PathStatus opened = PosixPathStatus("", mounts, &handle);
   directory.Write("NEW.TXT", "x");  // the directory's times move on
-  const PathStatus byDescriptor = PosixPathStatus("", mounts, descriptor);
+  const PathStatus byDescriptor = PosixPathStatus("", mounts, &handle);
   const PathStatus byName = PosixPathStatus("", mounts);
   std::filesystem::current_path(before);
   EXPECT_EQ(byDescriptor.kind, EntryKind::kDirectory);
@@ -89,8 +89,7 @@ TEST(PosixWorkingDirectory, AnotherPathIsLookedUpByName) {
   directory.Write("FILE.TXT", "x");
   WorkingDirectoryHandle handle;
   MountTrust mounts;
-  const PathStatus file =
-      PosixPathStatus(directory.Path() + "/FILE.TXT", mounts, handle.Descriptor());
+  const PathStatus file = PosixPathStatus(directory.Path() + "/FILE.TXT", mounts, &handle);
   EXPECT_EQ(file.kind, EntryKind::kFile);
   EXPECT_EQ(file.size, 1U);
 }
