@@ -1,6 +1,6 @@
 // Who reads the terminal once the program has ended, met as a user meets it:
-// the command is typed only where a shell will read the terminal after the
-// program, and run once through /bin/sh -c everywhere else. Each case is
+// the command is typed only where a shell is proven to read the terminal
+// after the program, and run once through /bin/sh -c everywhere else. Each case is
 // judged by the command's effect.
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -58,13 +58,25 @@ TEST_F(DeliveryInTerminal, AJobOfTheInteractiveShellHasItsCommandTypedForThatShe
   EXPECT_EQ(Read("err.txt"), "");
 }
 
-TEST_F(DeliveryInTerminal, AScriptStartedFromTheShellHasItsCommandTypedForTheShell) {
-  std::ofstream(fs::path(dir_) / "job.sh")
-      << Program() << " /F:HERE.TXT " << kCommand << " 2>err.txt\n";
-  EXPECT_EQ(tmux_.RunForExitStatus("sh ./job.sh"), 3);
-  EXPECT_TRUE(MarkAppears());
-  EXPECT_TRUE(ShellMovedIntoSub()) << tmux_.Screen();
-  EXPECT_EQ(Read("err.txt"), "");
+// A script's later lines would take typed keys, and its author expects the
+// command before the next line: each Tolvar of the script runs its command
+// at its end, in order, and nothing is left for the shell at the prompt.
+TEST_F(DeliveryInTerminal, AScriptRunsEachCommandBeforeItsNextLine) {
+  for (const char* shell : {"sh", "bash"}) {
+    SCOPED_TRACE(shell);
+    fs::remove(fs::path(dir_) / "RUN.LOG");
+    std::ofstream(fs::path(dir_) / "job.sh")
+        << Program() << " /F:HERE.TXT '/R:echo one >>RUN.LOG' 2>err.txt\n"
+        << "echo after-one >>RUN.LOG\n"
+        << Program() << " /F:HERE.TXT '/R:echo two >>RUN.LOG' 2>>err.txt\n"
+        << "echo after-two >>RUN.LOG\n";
+    EXPECT_EQ(tmux_.RunForExitStatus(std::string(shell) + " ./job.sh"), 0);
+    EXPECT_EQ(Read("RUN.LOG"), "one\nafter-one\ntwo\nafter-two\n");
+    EXPECT_EQ(Read("err.txt"), "");
+    // Nothing was typed for the shell at the prompt to run after the script.
+    EXPECT_EQ(tmux_.RunForExitStatus("true"), 0);
+    EXPECT_EQ(Read("RUN.LOG"), "one\nafter-one\ntwo\nafter-two\n");
+  }
 }
 
 // The shell of a nested interactive shell that became the program is gone

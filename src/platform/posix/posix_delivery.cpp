@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,13 +24,20 @@ constexpr int kCapSysAdmin = 21;
 constexpr int kPassedOn[] = {SIGTERM, SIGHUP};
 
 // What the handler that passes signals on reaches: the command's process
-// (0 until it has started) and the signal that came.
-volatile sig_atomic_t runningCommand = 0;
+// group (0 until it has started) and the signal that came.
+volatile sig_atomic_t runningGroup = 0;
 volatile sig_atomic_t signalCame = 0;
 
 void PassOn(int signalNumber) {
   signalCame = signalNumber;
-  if (runningCommand > 0) kill(static_cast<pid_t>(runningCommand), signalNumber);
+  if (runningGroup > 0) kill(-static_cast<pid_t>(runningGroup), signalNumber);
+}
+
+sigset_t PassedOnSignals() {
+  sigset_t passed;
+  sigemptyset(&passed);
+  for (int signalNumber : kPassedOn) sigaddset(&passed, signalNumber);
+  return passed;
 }
 
 // While the command runs, Ctrl-C and Ctrl-\ belong to it, as with system(),
@@ -56,7 +64,7 @@ class SignalsWhileRunning {
     for (std::size_t i = 0; i < std::size(kPassedOn); ++i) {
       sigaction(kPassedOn[i], &passed_[i], nullptr);
     }
-    runningCommand = 0;
+    runningGroup = 0;
   }
   SignalsWhileRunning(const SignalsWhileRunning&) = delete;
   SignalsWhileRunning& operator=(const SignalsWhileRunning&) = delete;
@@ -66,6 +74,104 @@ class SignalsWhileRunning {
   struct sigaction quit_ {};
   struct sigaction passed_[std::size(kPassedOn)]{};
 };
+
+// The command's processes whose shell ends before them come to this
+// process rather than to init, so that it can wait for the whole group.
+class OrphansComeHere {
+ public:
+  OrphansComeHere() {
+    prctl(PR_GET_CHILD_SUBREAPER, &before_);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
+  ~OrphansComeHere() { prctl(PR_SET_CHILD_SUBREAPER, before_); }
+  OrphansComeHere(const OrphansComeHere&) = delete;
+  OrphansComeHere& operator=(const OrphansComeHere&) = delete;
+
+ private:
+  int before_ = 0;
+};
+
+// The terminal's echo off for as long as this lives, when it was on.
+class EchoOff {
+ public:
+  explicit EchoOff(int fd) : fd_(fd) {
+    if (tcgetattr(fd, &saved_) != 0 || (saved_.c_lflag & ECHO) == 0) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    changed_ = tcsetattr(fd, TCSANOW, &quiet) == 0;
+  }
+  ~EchoOff() {
+    if (changed_) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool changed_ = false;
+};
+
+// Sets the foreground group of the terminal `fd` from wherever this process
+// stands: from the background that would stop it with SIGTTOU, held here.
+void MakeForeground(int fd, pid_t group) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &stop, &before);
+  tcsetpgrp(fd, group);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void AwaitProcess(pid_t process) {
+  int status = 0;
+  while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// What is left of the group once its shell has ended.
+void AwaitGroup(pid_t group) {
+  while (waitpid(-group, nullptr, 0) > 0 || errno == EINTR) {
+  }
+}
+
+// Starts /bin/sh -c `command` in a group of its own, the foreground of
+// `foregroundFd` unless that is -1, with the signal mask `mask`; the error
+// number when it could not be started.
+int StartShell(const std::string& command, int foregroundFd, const sigset_t& mask, pid_t& child) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The command starts with the signal dispositions a shell would give it,
+  // not with the ones this program chose for itself: what was ignored when
+  // the program started stays ignored.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signalNumber : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP}) {
+    if (!IgnoredAtStart(signalNumber)) sigaddset(&defaults, signalNumber);
+  }
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &mask);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // Done by the child before the shell starts, so the command never meets
+  // the terminal from the background.
+  if (foregroundFd >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, foregroundFd);
+  char shell[] = "/bin/sh";
+  char option[] = "-c";
+  // The end of the shell's options: a command beginning with "-" or "+" is
+  // still the command, as it would be at a prompt.
+  char endOfOptions[] = "--";
+  std::string text = command;
+  char* arguments[] = {shell, option, endOfOptions, text.data(), nullptr};
+  const int failure = posix_spawn(&child, shell, &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return failure;
+}
 
 // Enough for any /proc file read here; an unreadable one reads as empty.
 constexpr std::size_t kLargestProcFile = std::size_t{1} << 20;
@@ -92,8 +198,7 @@ class TerminalWays : public DeliveryWays {
     return "the terminal refused typed input (" + std::string(std::strerror(refusal)) + ")";
   }
   std::string Run(const std::string& command) override {
-    if (beforeRunning_) beforeRunning_();
-    const ShellRun run = RunThroughShell(command);
+    const ShellRun run = RunThroughShell(command, terminalFd_, beforeRunning_);
     signal_ = run.signal;
     if (run.failure == 0) return {};
     return std::string("/bin/sh could not be started (") + std::strerror(run.failure) + ")";
@@ -113,20 +218,26 @@ class TerminalWays : public DeliveryWays {
 
 }  // namespace
 
-JobStanding ThisJobStanding() {
+JobStanding ThisJobStanding(int terminalFd) {
   JobStanding standing;
   standing.process = getpid();
+  standing.parent = getppid();
   standing.processGroup = getpgrp();
   standing.session = getsid(0);
   const pid_t terminalSession = tcgetsid(STDIN_FILENO);
   standing.inputIsControllingTerminal =
       terminalSession != -1 && terminalSession == standing.session;
+  standing.foreground = terminalFd >= 0 && tcgetpgrp(terminalFd) == standing.processGroup;
   return standing;
 }
 
-bool ShellReadsTerminalAfter(const JobStanding& standing) {
-  return standing.inputIsControllingTerminal && standing.processGroup != standing.session &&
-         standing.process != standing.session;
+bool ShellReadsTerminalAfter(const JobStanding& standing,
+                             const std::optional<ParentProcess>& parent,
+                             std::span<const std::string> parentArguments) {
+  if (!standing.inputIsControllingTerminal || !standing.foreground || !parent) return false;
+  return parent->process == standing.parent && IsKnownShell(parent->program) &&
+         parent->session == standing.session && parent->processGroup == parent->process &&
+         parent->processGroup != standing.processGroup && ShellReadsItsInput(parentArguments);
 }
 
 bool TypingAllowedBy(std::string_view legacySetting, unsigned long long effectiveCapabilities) {
@@ -138,12 +249,16 @@ bool TypingAllowedHere() {
   return TypingAllowedBy(FileText("/proc/sys/dev/tty/legacy_tiocsti"), EffectiveCapabilities());
 }
 
-int TypeIntoTerminal(int fd, std::string_view characters) {
+int TypeWithTiocsti(int fd, char character) {
+  return ioctl(fd, TIOCSTI, &character) == 0 ? 0 : errno;
+}
+
+int TypeIntoTerminal(int fd, std::string_view characters, TypeOneCharacter typeOne) {
   if (fd < 0) return ENOTTY;
   tcflush(fd, TCIFLUSH);
+  const EchoOff quiet(fd);
   for (std::size_t at = 0; at < characters.size(); ++at) {
-    if (ioctl(fd, TIOCSTI, &characters[at]) != 0) {
-      const int refusal = errno;
+    if (const int refusal = typeOne(fd, characters[at]); refusal != 0) {
       if (at > 0) tcflush(fd, TCIFLUSH);
       return refusal;
     }
@@ -151,46 +266,47 @@ int TypeIntoTerminal(int fd, std::string_view characters) {
   return 0;
 }
 
-ShellRun RunThroughShell(const std::string& command) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // The command starts with the signal dispositions a shell would give it,
-  // not with the ones this program chose for itself: what was ignored when
-  // the program started stays ignored.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signalNumber : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP}) {
-    if (!IgnoredAtStart(signalNumber)) sigaddset(&defaults, signalNumber);
-  }
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+ShellRun RunThroughShell(const std::string& command, int terminalFd,
+                         const std::function<void()>& beforeStart) {
+  // Held from before the handlers that pass them on until the command's
+  // group is known, so that one that comes meanwhile reaches it.
+  const sigset_t passed = PassedOnSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &passed, &before);
   signalCame = 0;
   SignalsWhileRunning signals;
+  const OrphansComeHere orphans;
+  if (beforeStart) beforeStart();
+  const bool handOver = terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp();
   pid_t child = 0;
-  char shell[] = "/bin/sh";
-  char option[] = "-c";
-  // The end of the shell's options: a command beginning with "-" or "+" is
-  // still the command, as it would be at a prompt.
-  char endOfOptions[] = "--";
-  std::string text = command;
-  char* arguments[] = {shell, option, endOfOptions, text.data(), nullptr};
   ShellRun run;
-  run.failure = posix_spawn(&child, shell, nullptr, &attributes, arguments, environ);
-  posix_spawnattr_destroy(&attributes);
-  if (run.failure != 0) {
-    run.signal = signalCame;
-    return run;
-  }
-  runningCommand = child;
-  // A signal that came before the command's process was known is passed on now.
-  if (signalCame != 0) kill(child, signalCame);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  run.failure = StartShell(command, handOver ? terminalFd : -1, before, child);
+  if (run.failure == 0) runningGroup = child;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (run.failure == 0) {
+    AwaitProcess(child);
+    if (signalCame != 0) AwaitGroup(child);
+    if (handOver) MakeForeground(terminalFd, getpgrp());
   }
   run.signal = signalCame;
   // A command the shell cannot find is the shell's to report, not ours.
   return run;
 }
+
+namespace {
+
+// Read at the end only, when there is something to deliver: two small files
+// of the parent's.
+bool ShellIsProvenReader(int terminalFd) {
+  const JobStanding standing = ThisJobStanding(terminalFd);
+  const std::optional<ParentProcess> parent = ReadProcess(standing.parent);
+  const std::vector<std::string> arguments =
+      parent ? ReadArguments(standing.parent).value_or(std::vector<std::string>())
+             : std::vector<std::string>();
+  return ShellReadsTerminalAfter(standing, parent, arguments);
+}
+
+}  // namespace
 
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
                                 bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
@@ -199,7 +315,7 @@ PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cell
   DeliveryFacts facts;
   facts.terminalOwned = terminalFd >= 0;
   facts.shellReadsAfter =
-      facts.terminalOwned && inputIsThatTerminal && ShellReadsTerminalAfter(ThisJobStanding());
+      facts.terminalOwned && inputIsThatTerminal && ShellIsProvenReader(terminalFd);
   facts.typingAllowed = TypingAllowedHere();
   facts.queueSize = kTerminalQueueCharacters;
   facts.unit = TextUnit::kBytes;

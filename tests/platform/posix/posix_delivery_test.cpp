@@ -90,23 +90,55 @@ TEST(KeyDelivery, AutoRunsWhatItCannotTypeAndTellsNothing) {
   rmdir(pattern);
 }
 
-TEST(TerminalReader, AShellReadsOnlyWhenTheProgramIsAJobOfItsTerminalsShell) {
+// Session 100 is led by the pane's shell, process 100, whose job the
+// program, process 300, runs in group 300. Each row changes one fact.
+TEST(TerminalReader, AShellReadsOnlyWhenTheProgramIsAJobStartedAtItsPrompt) {
+  const JobStanding job{.inputIsControllingTerminal = true,
+                        .foreground = true,
+                        .process = 300,
+                        .parent = 100,
+                        .processGroup = 300,
+                        .session = 100};
+  const ParentProcess shell{.program = "bash", .process = 100, .processGroup = 100, .session = 100};
+  const std::vector<std::string> atPrompt = {"-bash"};
   struct Case {
     const char* name;
     JobStanding standing;
+    std::optional<ParentProcess> parent;
+    std::vector<std::string> arguments;
     bool reads;
   };
-  // Session 100 led by its shell, process 100; the program is 200.
+  const auto with = [](auto base, auto change) {
+    change(base);
+    return base;
+  };
   const Case cases[] = {
-      {"a job of an interactive shell", {true, 200, 200, 100}, true},
-      {"a script's command in the script's job", {true, 200, 150, 100}, true},
-      {"input is not the controlling terminal", {false, 200, 200, 100}, false},
-      {"in the session leader's group (sh -c, ssh host cmd)", {true, 200, 100, 100}, false},
-      {"leading the session (exec, script -c, setsid)", {true, 100, 100, 100}, false},
-      {"leading the session from a group of its own", {true, 100, 150, 100}, false},
+      {"a job of an interactive shell", job, shell, atPrompt, true},
+      {"input is not the controlling terminal",
+       with(job, [](JobStanding& s) { s.inputIsControllingTerminal = false; }), shell, atPrompt,
+       false},
+      {"not the terminal's foreground", with(job, [](JobStanding& s) { s.foreground = false; }),
+       shell, atPrompt, false},
+      {"the parent cannot be read", job, std::nullopt, atPrompt, false},
+      {"the parent's arguments cannot be read", job, shell, {}, false},
+      {"the parent read is another process", with(job, [](JobStanding& s) { s.parent = 101; }),
+       shell, atPrompt, false},
+      {"the parent is no shell (sudo, watch, script, a pty wrapper)", job,
+       with(shell, [](ParentProcess& p) { p.program = "sudo"; }), atPrompt, false},
+      {"the parent is zsh", job, with(shell, [](ParentProcess& p) { p.program = "zsh"; }),
+       std::vector<std::string>{"zsh"}, true},
+      {"the parent shell is in another session (setsid, a pty of its own)", job,
+       with(shell, [](ParentProcess& p) { p.session = 200; }), atPrompt, false},
+      {"the program shares the parent's group (a script, sh -c)",
+       with(job, [](JobStanding& s) { s.processGroup = 100; }), shell, atPrompt, false},
+      {"the parent does not lead its group (no job control)", job,
+       with(shell, [](ParentProcess& p) { p.processGroup = 150; }), atPrompt, false},
+      {"the parent runs a script", job, shell, std::vector<std::string>{"bash", "job.sh"}, false},
+      {"the parent runs a -c command", job, shell,
+       std::vector<std::string>{"bash", "-ic", "tolvar"}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShellReadsTerminalAfter(c.standing), c.reads) << c.name;
+    EXPECT_EQ(ShellReadsTerminalAfter(c.standing, c.parent, c.arguments), c.reads) << c.name;
   }
 }
 
