@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,11 +209,11 @@ TEST(TerminalTyping, WhatWaitedInTheQueueIsDiscardedBeforeTheKeysAreTyped) {
   EXPECT_EQ(answer, 0);
 }
 
-// The queue holds 4095 characters, the line end counted: the longest
-// command that fits is typed whole, and one character more is not typed.
+// The queue holds 4095 characters and a line end: a command of 4095
+// characters is typed whole, one of 4096 is not typed and is told.
 TEST(TerminalTyping, TheLongestCommandTheQueueHoldsIsTypedAndOneMoreIsTold) {
   const int answer = InTerminalOfItsOwn([](int, int terminal) {
-    const std::string longest(kTerminalQueueCharacters - 1, 'x');
+    const std::string longest(4095, 'x');
     int told[2];
     if (pipe(told) != 0) return 2;
     if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), false, terminal, true,
@@ -228,11 +230,117 @@ TEST(TerminalTyping, TheLongestCommandTheQueueHoldsIsTypedAndOneMoreIsTold) {
     close(told[1]);
     char line[512];
     const ssize_t length = read(told[0], line, sizeof line);
-    if (length <= 0 || std::string(line, length).find("do not fit") == std::string::npos) return 6;
+    if (length <= 0 || std::string(line, length)
+                               .find("4097 characters do not fit the terminal's "
+                                     "input queue of 4096") == std::string::npos) {
+      return 6;
+    }
     return LineRead(terminal).empty() ? 0 : 7;
   });
   if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
   EXPECT_EQ(answer, 0);
+}
+
+// Types the first two keys of a text, then is refused.
+int RefusedAtTheThirdKey(int fd, char character) {
+  static int typed = 0;
+  if (fd < 0) {
+    typed = 0;
+    return 0;
+  }
+  if (++typed > 2) return EPERM;
+  return TypeWithTiocsti(fd, character);
+}
+
+TEST(TerminalTyping, TypingRefusedPartWayLeavesNothingOfTheFragment) {
+  const int answer = InTerminalOfItsOwn([](int, int terminal) {
+    RefusedAtTheThirdKey(-1, 0);
+    if (TypeIntoTerminal(terminal, "rm -rf x\r", RefusedAtTheThirdKey) != EPERM) return 2;
+    // The next line the shell reads holds only what comes after.
+    if (TypeWithTiocsti(terminal, '\r') != 0) return 3;
+    return LineRead(terminal) == "\n" ? 0 : 4;
+  });
+  if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
+  EXPECT_EQ(answer, 0);
+}
+
+// The typed keys are not echoed, for the shell shows them on its prompt
+// line; the terminal's modes are then as they were, echo on.
+TEST(TerminalTyping, TheKeysAreTypedWithoutEchoAndTheModesAreGivenBack) {
+  const int answer = InTerminalOfItsOwn([](int master, int terminal) {
+    termios before{};
+    if (tcgetattr(terminal, &before) != 0 || (before.c_lflag & ECHO) == 0) return 2;
+    if (TypeIntoTerminal(terminal, "typed-keys\r") != 0) return 3;
+    // Written after the typing: any echo of the keys would come before it.
+    if (write(terminal, "END", 3) != 3) return 4;
+    std::string shown;
+    char buffer[256];
+    while (shown.find("END") == std::string::npos) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 2000) != 1) return 5;
+      const ssize_t length = read(master, buffer, sizeof buffer);
+      if (length <= 0) return 6;
+      shown.append(buffer, static_cast<std::size_t>(length));
+    }
+    if (shown.find("typed-keys") != std::string::npos) return 7;
+    termios after{};
+    if (tcgetattr(terminal, &after) != 0) return 8;
+    if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag) return 9;
+    return LineRead(terminal) == "typed-keys\n" ? 0 : 10;
+  });
+  if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
+  EXPECT_EQ(answer, 0);
+}
+
+// A SIGTERM or SIGHUP that comes while the command is being started, before
+// its process is known, still reaches it: the command never gets to its end.
+TEST(ShellRunning, ASignalWhileTheCommandStartsReachesIt) {
+  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string mark = std::string(pattern) + "/ran";
+  for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    const ShellRun run =
+        RunThroughShell("sleep 3; touch " + mark, -1, [signalNumber] { raise(signalNumber); });
+    EXPECT_EQ(run.failure, 0);
+    EXPECT_EQ(run.signal, signalNumber);
+    EXPECT_NE(access(mark.c_str(), F_OK), 0);
+    unlink(mark.c_str());
+  }
+  rmdir(pattern);
+}
+
+// The signal reaches the command's whole group, and the wait lasts until
+// nothing of it is left: here a child the shell waits for, whose answer to
+// the signal comes last.
+TEST(ShellRunning, ASignalReachesTheWholeCommandAndItsEndIsWaitedFor) {
+  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string command = "cd " + dir +
+                              " && sh -c 'trap \"sleep 1; echo trapped >trap.txt; exit\" TERM;"
+                              " sleep 30 & echo $! >child.txt; wait' & wait";
+  const pid_t runner = fork();
+  if (runner == 0) {
+    const ShellRun run = RunThroughShell(command);
+    _exit(run.signal == SIGTERM ? 0 : 1);
+  }
+  std::string child;
+  for (int i = 0; i < 500 && child.empty(); ++i) {
+    usleep(10'000);
+    std::ifstream(dir + "/child.txt") >> child;
+  }
+  ASSERT_FALSE(child.empty());
+  ASSERT_EQ(kill(runner, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(runner, &status, 0), runner);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string trapped;
+  std::ifstream(dir + "/trap.txt") >> trapped;
+  EXPECT_EQ(trapped, "trapped");
+  EXPECT_NE(kill(static_cast<pid_t>(std::stol(child)), 0), 0);
+  for (const char* name : {"/child.txt", "/trap.txt"}) unlink((dir + name).c_str());
+  rmdir(pattern);
 }
 
 }  // namespace
