@@ -40,6 +40,20 @@ TEST_F(CommandInTerminal, CtrlCReachesTheRunningCommand) {
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "fin.txt"));
 }
 
+// Ctrl-Z stops the command, and with it the program's job, as the shell
+// above shows; fg continues both, and the command runs to its end.
+TEST_F(CommandInTerminal, CtrlZStopsTheCommandWithTheProgramAndFgContinuesBoth) {
+  tmux_.Run(
+      "TOLVAR_DELIVERY=run $t /F:HERE.TXT '/R:echo started; sleep 3; echo finished "
+      ">fin.txt'");
+  ASSERT_TRUE(tmux_.WaitForText("\nstarted\n")) << tmux_.Screen();
+  tmux_.Press("C-z");
+  ASSERT_TRUE(tmux_.WaitForText("Stopped")) << tmux_.Screen();
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "fin.txt"));
+  EXPECT_EQ(tmux_.RunForExitStatus("fg"), 3) << tmux_.Screen();
+  EXPECT_EQ(Read("fin.txt"), "finished\n");
+}
+
 TEST_F(CommandInTerminal, TheCommandReadsALineFromTheTerminal) {
   tmux_.Run(
       "TOLVAR_DELIVERY=run $t /F:HERE.TXT '/R:echo asking; read line; echo \"got $line\" "

@@ -124,9 +124,30 @@ void MakeForeground(int fd, pid_t group) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void AwaitProcess(pid_t process) {
-  int status = 0;
-  while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
+// Stopped from the terminal (Ctrl-Z, or reading it from the background),
+// the command stops the program's own job too, as it would have stopped it
+// when they were one group, so that the shell above sees a stopped job.
+// Continued, the program gives the command the terminal again where it has
+// it itself, and continues the command.
+void StopAlongWith(pid_t group, int signalNumber, int terminalFd) {
+  kill(0, IgnoredAtStart(signalNumber) ? SIGSTOP : signalNumber);
+  if (terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp()) MakeForeground(terminalFd, group);
+  kill(-group, SIGCONT);
+}
+
+// Waits for the shell to end; `terminalFd` is the terminal handed to its
+// group, -1 when none was.
+void AwaitShell(pid_t shell, int terminalFd) {
+  for (;;) {
+    int status = 0;
+    if (waitpid(shell, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (!WIFSTOPPED(status)) return;
+    const int stop = WSTOPSIG(status);
+    if (stop == SIGTSTP || stop == SIGTTIN || stop == SIGTTOU)
+      StopAlongWith(shell, stop, terminalFd);
   }
 }
 
@@ -284,9 +305,10 @@ ShellRun RunThroughShell(const std::string& command, int terminalFd,
   if (run.failure == 0) runningGroup = child;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (run.failure == 0) {
-    AwaitProcess(child);
+    AwaitShell(child, handOver ? terminalFd : -1);
     if (signalCame != 0) AwaitGroup(child);
-    if (handOver) MakeForeground(terminalFd, getpgrp());
+    // Not where the shell above has taken the terminal meanwhile (bg).
+    if (handOver && tcgetpgrp(terminalFd) == child) MakeForeground(terminalFd, getpgrp());
   }
   run.signal = signalCame;
   // A command the shell cannot find is the shell's to report, not ours.
