@@ -2,9 +2,10 @@
 // for the shell that reads the terminal after it and running the command
 // they spell: a host supplies only its facts and its two ways to deliver.
 //
-// auto (the default) types only where a shell will read the terminal, the
-// system allows typing and the text fits the queue; everywhere else the
-// command runs once, and nothing is told, for running it is delivery too.
+// auto (the default) types only where a shell is proven to read the
+// terminal next, the system allows typing and the text fits the queue;
+// everywhere else the command runs once, and nothing is told, for running
+// it is delivery too.
 // type and run force one way; none delivers nothing. What cannot be
 // delivered is told in one line: "tolvar: command not delivered: " and why.
 #pragma once
@@ -27,7 +28,8 @@ struct DeliveryFacts {
   // The program has a terminal (console) of its own to type into: none
   // without one, or while it runs in the background.
   bool terminalOwned = false;
-  // A shell will read that terminal once the program has ended.
+  // A shell is proven to read that terminal once the program has ended: an
+  // unknown reader is none, so a command is never typed on a guess.
   bool shellReadsAfter = false;
   // The system lets the program type into its terminal.
   bool typingAllowed = false;
