@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "program_in_terminal.h"
+#include "pty_session.h"
 
 namespace tolvar::testing {
 namespace {
@@ -215,6 +216,46 @@ TEST_F(ReaderInTerminal, UnderSudoWithUsePtyTheCommandRunsOnce) {
   EXPECT_EQ(Read("err.txt"), "");
   EXPECT_EQ(tmux_.RunForExitStatus("true"), 0);
   EXPECT_EQ(Read("RAN.LOG"), "ran\n");
+}
+
+// The facts of the next reader cost two small reads of the parent's files
+// (its stat and its arguments), and only at an end with a command to
+// deliver: a run without one reads neither.
+TEST(ReaderFacts, TheParentsFilesAreReadOnlyAtAnEndWithACommandToDeliver) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  TemporaryDirectory temporary("tolvar-reader-facts");
+  const fs::path dir = temporary.Path();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir / "HERE.TXT") << "x";
+  struct Case {
+    const char* command;
+    int reads;
+  };
+  for (const Case c : {Case{" '/R:true'", 1}, Case{"", 0}}) {
+    SCOPED_TRACE(c.command);
+    const fs::path log = dir / "trace.log";
+    fs::remove(log);
+    // strace starts the program: its parent is strace, whose pid the log's
+    // first line does not name, so any other process's file counts.
+    PtySession pty("cd " + ShellQuoted(dir.string()) + " && exec strace -qq -e trace=openat -o " +
+                   ShellQuoted(log.string()) + " $t /F:HERE.TXT" + c.command);
+    ASSERT_EQ(pty.WaitForExit(), 3);
+    std::ifstream in(log);
+    int stats = 0;
+    int argumentLists = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("\"/proc/") == std::string::npos ||
+          line.find("/proc/self") != std::string::npos) {
+        continue;
+      }
+      if (line.find("/stat\"") != std::string::npos) ++stats;
+      if (line.find("/cmdline\"") != std::string::npos) ++argumentLists;
+    }
+    EXPECT_EQ(stats, c.reads);
+    EXPECT_EQ(argumentLists, c.reads);
+  }
 }
 
 }  // namespace
