@@ -28,9 +28,12 @@ constexpr int kPassedOn[] = {SIGTERM, SIGHUP};
 volatile sig_atomic_t runningGroup = 0;
 volatile sig_atomic_t signalCame = 0;
 
+// A stopped command is continued, so that it can answer the signal.
 void PassOn(int signalNumber) {
   signalCame = signalNumber;
-  if (runningGroup > 0) kill(-static_cast<pid_t>(runningGroup), signalNumber);
+  if (runningGroup <= 0) return;
+  kill(-static_cast<pid_t>(runningGroup), signalNumber);
+  kill(-static_cast<pid_t>(runningGroup), SIGCONT);
 }
 
 sigset_t PassedOnSignals() {
@@ -128,11 +131,13 @@ void MakeForeground(int fd, pid_t group) {
 // the command stops the program's own job too, as it would have stopped it
 // when they were one group, so that the shell above sees a stopped job.
 // Continued, the program gives the command the terminal again where it has
-// it itself, and continues the command.
+// it itself, and continues it; one stopped for want of the terminal goes on
+// only with it, or it would stop again at once.
 void StopAlongWith(pid_t group, int signalNumber, int terminalFd) {
   kill(0, IgnoredAtStart(signalNumber) ? SIGSTOP : signalNumber);
-  if (terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp()) MakeForeground(terminalFd, group);
-  kill(-group, SIGCONT);
+  const bool foreground = terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp();
+  if (foreground) MakeForeground(terminalFd, group);
+  if (foreground || signalNumber == SIGTSTP) kill(-group, SIGCONT);
 }
 
 // Waits for the shell to end; `terminalFd` is the terminal handed to its
