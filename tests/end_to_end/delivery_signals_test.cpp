@@ -133,6 +133,19 @@ TEST_F(CommandOnPty, ASignalReachesAScriptThatTrapsItAndTheChildItStarted) {
   }
 }
 
+// A command stopped from outside is continued with the signal passed on,
+// so that its trap can answer it.
+TEST_F(CommandOnPty, AStoppedCommandIsContinuedToAnswerTheSignal) {
+  std::ofstream(dir_ / "slow") << "trap 'echo trapped >trap.txt; exit 5' TERM\n"
+                               << "echo $$ >script.txt\nwhile :; do sleep 1; done\n";
+  PtySession pty(Program("$t /F:HERE.TXT '/R:sh slow'"));
+  ASSERT_TRUE(Appears("script.txt"));
+  ASSERT_EQ(kill(static_cast<pid_t>(std::atoi(Read("script.txt").c_str())), SIGSTOP), 0);
+  ASSERT_EQ(kill(pty.Pid(), SIGTERM), 0);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(Read("trap.txt"), "trapped\n");
+}
+
 // Under nohup a hang-up is nobody's: the command runs on to its end and the
 // program ends with its level.
 TEST_F(CommandOnPty, AHangUpIgnoredAtTheStartStaysIgnoredWhileTheCommandRuns) {
