@@ -69,6 +69,24 @@ TEST_F(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   }
 }
 
+// Under cron and systemd standard input is often empty: the 0 that its end
+// gives is told, on a line of its own where the console's lines go too.
+TEST_F(ProgramWithoutTerminal, TheEndOfItsInputIsToldOnStandardError) {
+  const std::string told =
+      "tolvar: standard input ended the wait (level 0); to wait without keys, give 0>/dev/null\n";
+  EXPECT_EQ(Run("/F:NEVER.TXT /D:1", "</dev/null >out.txt 2>err.txt"), 0);
+  EXPECT_EQ(Read("err.txt"), told);
+  EXPECT_EQ(Read("out.txt").find("tolvar:"), std::string::npos);
+  EXPECT_EQ(Run("/F:NEVER.TXT /D:1", "</dev/null >both.txt 2>&1"), 0);
+  const std::string both = Read("both.txt");
+  ASSERT_GT(both.size(), told.size());
+  EXPECT_EQ(both.substr(both.size() - told.size() - 2), "\r\n" + told) << both;
+  // A byte is a key, not an end: nothing is told.
+  Write("key", "k");
+  EXPECT_EQ(Run("/F:NEVER.TXT /D:1", "<key >out.txt 2>err.txt"), 1);
+  EXPECT_EQ(Read("err.txt"), "");
+}
+
 // A name the window holds in code page 437 reaches a log as it was typed.
 TEST_F(ProgramWithoutTerminal, ANameBeyondAsciiReachesTheLogInUtf8) {
   EXPECT_EQ(Run("/F:CAF\u00C9.TXT /D:1", "</dev/null >out.txt 2>&1"), 0);

@@ -233,6 +233,7 @@ void WindowsConsolePlatform::Bell() {
 void WindowsConsolePlatform::Terminate(int code) {
   Paint();
   modes_.GiveBack();
+  TellWhatWaited();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
   DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), input_,
