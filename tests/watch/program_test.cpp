@@ -217,6 +217,26 @@ TEST(Program, AnEmptyRedirectedInputEndsAtTheFirstKeyCheck) {
   EXPECT_EQ(pc.cursor.row, 9);
 }
 
+TEST(Program, AnEmptyRedirectedInputIsToldAtTheEnd) {
+  SimulatedPc pc;
+  pc.inputIsConsole = false;
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 0);
+  ASSERT_EQ(pc.toldLines.size(), 1u);
+  EXPECT_TRUE(pc.toldLines[0].starts_with("tolvar: standard input ended the wait (level 0);"));
+}
+
+// The cut command is what runs; the run tells what was kept of it.
+TEST(Program, ACommandCutAtASlashRunsAsCutAndIsTold) {
+  SimulatedPc pc;
+  pc.hostSettings["TOLVAR_DELIVERY"] = "run";
+  pc.AddFile("X");
+  EXPECT_EQ(RunProgram(pc, "/F:X /R:echo found >>/tmp/x.log"), 3);
+  EXPECT_EQ(pc.ranCommands, std::vector<std::string>{"echo found >"});
+  EXPECT_EQ(pc.toldLines, std::vector<std::string>{
+                              "tolvar: the /R: command was cut at a \"/\", leaving \"echo found >\"; "
+                              "put a command with a \"/\" in a script\n"});
+}
+
 TEST(Program, ARedirectedByteEndsTheWaitAsAKey) {
   SimulatedPc pc;
   pc.inputIsConsole = false;
