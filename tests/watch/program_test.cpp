@@ -150,6 +150,20 @@ TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
   }
 }
 
+// Minutes are rounded, halves to even: half a minute is no limit at all.
+TEST(Program, AMaxMinutesThatRoundsToZeroSetsNoLimit) {
+  struct Case {
+    const char* tail;
+    int level;
+  };
+  for (const Case& c : {Case{"/F:NEVER.TXT /M:0.5", 1}, Case{"/F:NEVER.TXT /M:0.51", 2},
+                        Case{"/F:NEVER.TXT /M:0", 1}, Case{"/F:NEVER.TXT /M:-3", 1}}) {
+    SimulatedPc pc;
+    pc.PressKeyAt(10 * 60 * kSecond, {'k', 0x25});
+    EXPECT_EQ(RunProgram(pc, c.tail), c.level) << c.tail;
+  }
+}
+
 // A PC whose wall clock reads exactly 09:00:00.00 when the program first asks
 // for it, which is when "/M:" notes the start of the wait.
 class WaitStartsOnTheSecond : public SimulatedPc {

@@ -64,6 +64,8 @@ TEST(Switches, TailsFillTheSettings) {
       {"/D:", {"", false, "", "", 0, 0}},
       {"/D:32767", {"", false, "", "", 32767, 0}},
       {"/M:1.5", {"", false, "", "", 30, 2}},
+      {"/M:0.5", {"", false, "", "", 30, 0}},
+      {"/M:0.51", {"", false, "", "", 30, 1}},
       {"/M:2147483647", {"", false, "", "", 30, 2147483647}},
       // Eight "/" with nothing between them but the dropped characters.
       {"/A/B/C/D/E/F/G/F:H", {"H", true, "", "", 30, 0}},
