@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build run test bench fuzz sanitize install package clean windows windows-test windows-bench windows-package
+.PHONY: all configure build run test bench fuzz sanitize install uninstall package clean windows windows-test windows-bench windows-package
 
 # ctest fails when it finds no test: a build folder configured without
 # GoogleTest holds none, and that must never pass for a green suite.
@@ -81,9 +81,17 @@ windows-bench:
 	tools/wine-prefix $(WINDOWS_BUILD)/wine
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/bin/python3 bench/wine_cost.py $(BUILD)/tolvar $(WINDOWS_BUILD)/tolvar.exe
 
+# Builds the program alone (its man page and changelog with it), not the
+# tests, then installs it; DESTDIR=... stages it under another root.
+# uninstall removes what install put there, by the lists install left in
+# the build folder.
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tolvar -j $(JOBS)
+	tools/install-files install $(BUILD) $(PREFIX)
+
+uninstall:
+	tools/install-files uninstall $(BUILD)
 
 # The Debian package, build/tolvar_<version>_<arch>.deb, checked by lintian.
 package:
