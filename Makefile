@@ -32,11 +32,13 @@ run: $(BUILD)/CMakeCache.txt
 	  { cat $(BUILD)/run-build.log; exit 1; }
 	@./$(BUILD)/tolvar $(ARGS); echo "tolvar ended with level $$?" >&2
 
+# Ends with the tests that were skipped, each with its reason.
 test:
 	tools/prepare-machine test
 	$(MAKE) configure
 	$(MAKE) build
-	$(CTEST) $(BUILD)
+	@$(CTEST) $(BUILD) --output-junit Testing/results.xml; status=$$?; \
+	  tools/skipped-tests $(BUILD)/Testing/results.xml; exit $$status
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
 sanitize:
