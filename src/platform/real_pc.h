@@ -96,8 +96,8 @@ class RealPc : public Platform {
   std::string commandLine_;
   // The tail as code page 437, when every character of it has a form there.
   std::optional<std::string> codePage437Tail_;
-  bool outputLineOpen_ = false;     // what went to standard output ends inside a line
-  bool outputFailureTold_ = false;  // a write to standard output failed and was told
+  bool outputLineOpen_ = false;         // what went to standard output ends inside a line
+  bool outputFailureTold_ = false;      // a write to standard output failed and was told
   std::vector<std::string> toldAtEnd_;  // lines for standard error at the end
   std::uint16_t cursorShape_ = 0x0607;
   int videoMode_ = 3;

@@ -246,9 +246,10 @@ TEST(Program, ACommandCutAtASlashRunsAsCutAndIsTold) {
   pc.AddFile("X");
   EXPECT_EQ(RunProgram(pc, "/F:X /R:echo found >>/tmp/x.log"), 3);
   EXPECT_EQ(pc.ranCommands, std::vector<std::string>{"echo found >"});
-  EXPECT_EQ(pc.toldLines, std::vector<std::string>{
-                              "tolvar: the /R: command was cut at a \"/\", leaving \"echo found >\"; "
-                              "put a command with a \"/\" in a script\n"});
+  EXPECT_EQ(pc.toldLines,
+            std::vector<std::string>{
+                "tolvar: the /R: command was cut at a \"/\", leaving \"echo found >\"; "
+                "put a command with a \"/\" in a script\n"});
 }
 
 TEST(Program, ARedirectedByteEndsTheWaitAsAKey) {
