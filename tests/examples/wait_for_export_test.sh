@@ -144,4 +144,21 @@ for row in \
   LEVEL=$level TOLVAR=$work/bin/level run_script
   expect "${rest%%|*}" "${rest#*|}"
 done
+# The cron lines: five time fields and a command the shell can read; one
+# that starts Tolvar itself gives it an input that never ends.
+jobs=0
+while IFS= read -r line; do
+  case $line in
+    '#'* | '' | [A-Z]*=*) continue ;;
+  esac
+  jobs=$((jobs + 1))
+  command=$(printf '%s\n' "$line" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
+  fields=$(printf '%s\n' "$line" | awk '{ print $1, $2, $3, $4, $5 }')
+  printf '%s\n' "$fields" | grep -Eq '^([0-9*,/-]+ ){4}[0-9*,/-]+$' || fail "cron fields: $line"
+  sh -n -c "$command" || fail "cron command: $command"
+  case $command in
+    tolvar*) case $command in *' 0>/dev/null'*) ;; *) fail "no 0>/dev/null: $command" ;; esac ;;
+  esac
+done <"$source_dir/doc/examples/crontab"
+[ "$jobs" -ge 2 ] || fail "the crontab holds $jobs jobs"
 echo "every branch of the example script behaves as it says"
