@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build run test bench fuzz sanitize install package clean windows windows-test windows-bench windows-package
+.PHONY: all configure build run test bench fuzz sanitize install uninstall package clean windows windows-test windows-bench windows-package
 
 # ctest fails when it finds no test: a build folder configured without
 # GoogleTest holds none, and that must never pass for a green suite.
@@ -32,11 +32,13 @@ run: $(BUILD)/CMakeCache.txt
 	  { cat $(BUILD)/run-build.log; exit 1; }
 	@./$(BUILD)/tolvar $(ARGS); echo "tolvar ended with level $$?" >&2
 
+# Ends with the tests that were skipped, each with its reason.
 test:
 	tools/prepare-machine test
 	$(MAKE) configure
 	$(MAKE) build
-	$(CTEST) $(BUILD)
+	@$(CTEST) $(BUILD) --output-junit Testing/results.xml; status=$$?; \
+	  tools/skipped-tests $(BUILD)/Testing/results.xml; exit $$status
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
 sanitize:
@@ -81,9 +83,17 @@ windows-bench:
 	tools/wine-prefix $(WINDOWS_BUILD)/wine
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine /usr/bin/python3 bench/wine_cost.py $(BUILD)/tolvar $(WINDOWS_BUILD)/tolvar.exe
 
+# Builds the program alone (its man page and changelog with it), not the
+# tests, then installs it; DESTDIR=... stages it under another root.
+# uninstall removes what install put there, by the lists install left in
+# the build folder.
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tolvar -j $(JOBS)
+	tools/install-files install $(BUILD) $(PREFIX)
+
+uninstall:
+	tools/install-files uninstall $(BUILD)
 
 # The Debian package, build/tolvar_<version>_<arch>.deb, checked by lintian.
 package:

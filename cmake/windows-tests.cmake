@@ -64,6 +64,7 @@ set(TOLVAR_WINE_SCENARIOS
   an_error_reports_waits_for_a_key_and_ends_with_255
   drive_letters_name_files_in_any_case
   redirected_input_is_read_as_keys
+  the_end_of_redirected_input_is_told_below_the_window
   a_batch_file_branches_on_the_level
   output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own
   ctrl_c_under_wine_gives_the_terminal_back

@@ -179,6 +179,11 @@ class Platform : public FileSystem, public MonotonicClock {
   // level stays with its owner, who keeps it alive to the end and changes it
   // without installing again; one call is enough.
   virtual void InstallExitHook(const std::uint8_t* recordedLevel) = 0;
+  // One line for standard error, "tolvar: " and `message`, told once the
+  // program ends, whichever way: after the terminal has been given back and
+  // below the window, so it never tears what the window shows, and before a
+  // command runs. The message is ASCII but for the texts of the tail it holds.
+  virtual void TellAtEnd(std::string_view message) = 0;
   // Ends the process; the screen is shown and the terminal given back first.
   [[noreturn]] virtual void Terminate(int code) = 0;
 };

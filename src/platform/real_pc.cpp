@@ -121,6 +121,23 @@ void RealPc::HideMouseCursor() {}
 
 void RealPc::InstallExitHook(const std::uint8_t* recordedLevel) { exitHook_ = recordedLevel; }
 
+// A log reads UTF-8, as the tail was typed.
+void RealPc::TellAtEnd(std::string_view message) {
+  const std::string line = ToldLine(message);
+  toldAtEnd_.push_back(TailIsCodePage437() && !IsAscii(line) ? Utf8FromCp437(line) : line);
+}
+
+bool RealPc::AnythingToTell() const { return !toldAtEnd_.empty(); }
+
+void RealPc::TellWhatWaited() {
+  if (toldAtEnd_.empty()) return;
+  // Standard error often goes where standard output does (a cron mail, a
+  // journal): the console's last line is ended first.
+  EndOpenLine();
+  for (const std::string& line : toldAtEnd_) TellLine(line);
+  toldAtEnd_.clear();
+}
+
 void RealPc::EndProcess(int code) const {
   std::exit(exitHook_ != nullptr ? *exitHook_ : (code & 0xFF));
 }

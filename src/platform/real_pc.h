@@ -61,6 +61,7 @@ class RealPc : public Platform {
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
   void InstallExitHook(const std::uint8_t* recordedLevel) override;
+  void TellAtEnd(std::string_view message) override;
 
  protected:
   // The host's monotonic clock in nanoseconds; the ticks count on it.
@@ -78,6 +79,10 @@ class RealPc : public Platform {
   // A command run at the end writes where the program's lines went; its
   // output starts on a line of its own.
   void EndOpenLine();
+  // Whether lines wait to be told at the end.
+  bool AnythingToTell() const;
+  // Tells what waits for the end, each line once, on a line of its own.
+  void TellWhatWaited();
   // Ends the process with the level the exit hook points to, or with `code`.
   [[noreturn]] void EndProcess(int code) const;
 
@@ -91,8 +96,9 @@ class RealPc : public Platform {
   std::string commandLine_;
   // The tail as code page 437, when every character of it has a form there.
   std::optional<std::string> codePage437Tail_;
-  bool outputLineOpen_ = false;     // what went to standard output ends inside a line
-  bool outputFailureTold_ = false;  // a write to standard output failed and was told
+  bool outputLineOpen_ = false;         // what went to standard output ends inside a line
+  bool outputFailureTold_ = false;      // a write to standard output failed and was told
+  std::vector<std::string> toldAtEnd_;  // lines for standard error at the end
   std::uint16_t cursorShape_ = 0x0607;
   int videoMode_ = 3;
   bool breakChecking_ = true;

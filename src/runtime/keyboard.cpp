@@ -32,7 +32,10 @@ Text ReadKey(Platform& platform, StringSpace& space, Ending& ending) {
   const void* where = TOLVAR_CALLER();
   if (!platform.InputIsConsole()) {
     const int byte = platform.ReadInputByte();
-    if (byte == kEndOfInput) ending.NormalEnd();
+    if (byte == kEndOfInput) {
+      platform.TellAtEnd(kEndOfInputTold);
+      ending.NormalEnd();
+    }
     if (byte == kNoInputWaiting) return Text(space, {}, where);
     const char character = static_cast<char>(LowByte(byte));
     return Text(space, std::string_view(&character, 1), where);

@@ -1,6 +1,8 @@
 #include "watch/switches.h"
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "runtime/clock.h"
 #include "runtime/numbers.h"
@@ -23,6 +25,21 @@ Switch SwitchOf(const Text& key) {
   if (upper == "/D:") return Switch::kInterval;
   if (upper == "/M:") return Switch::kMaxMinutes;
   return Switch::kNone;
+}
+
+bool HoldsText(Switch kind) {
+  return kind == Switch::kFile || kind == Switch::kFoundCommand || kind == Switch::kTimeoutCommand;
+}
+
+Switch SwitchOfSlot(const Text& slot) { return SwitchOf(LeftText(slot, 3)); }
+
+std::string CutValueMessage(Switch kind, std::string_view kept) {
+  const bool file = kind == Switch::kFile;
+  std::string message = "the ";
+  message += file ? "/F: name" : kind == Switch::kFoundCommand ? "/R: command" : "/C: command";
+  message.append(" was cut at a \"/\", leaving \"").append(kept).append("\"; ");
+  message += file ? "\"\\\" separates directories" : "put a command with a \"/\" in a script";
+  return message;
 }
 
 }  // namespace
@@ -53,7 +70,7 @@ void ApplySwitches(const TextTable& slots, WatchSettings& settings, Platform& pl
     const Text& slot = slots.At(i);
     const Text value = MidText(slot, 4);
     ErrorStop& errors = slot.Space().Errors();
-    switch (SwitchOf(LeftText(slot, 3))) {
+    switch (SwitchOfSlot(slot)) {
       case Switch::kFile:
         settings.WatchFile = value;
         settings.HasWatchFile = kTrue;
@@ -76,6 +93,21 @@ void ApplySwitches(const TextTable& slots, WatchSettings& settings, Platform& pl
       case Switch::kNone:
         break;
     }
+  }
+}
+
+void TellCutValues(const TextTable& slots, Platform& platform) {
+  // The last slot the cut filled always starts with its "/"; an empty slot
+  // before it comes from two adjacent "/".
+  Int16 filled = kLastSwitchSlot;
+  while (filled > 0 && TextLength(slots.At(filled)) == 0) filled = Wrap16(filled - 1);
+  std::map<Switch, Int16> applying;  // the last slot of each kind
+  for (Int16 i = 1; i <= filled; ++i) applying[SwitchOfSlot(slots.At(i))] = i;
+  for (Int16 i = 1; i < filled; ++i) {
+    const Switch kind = SwitchOfSlot(slots.At(i));
+    if (!HoldsText(kind) || applying[kind] != i) continue;
+    if (SwitchOfSlot(slots.At(Wrap16(i + 1))) != Switch::kNone) continue;
+    platform.TellAtEnd(CutValueMessage(kind, MidText(slots.At(i), 4).Bytes()));
   }
 }
 

@@ -18,4 +18,10 @@ TextTable CutCommandTail(const Text& tail);
 // matched in either case; the values keep theirs.
 void ApplySwitches(const TextTable& slots, WatchSettings& settings, Platform& platform);
 
+// A "/" inside a value cuts it there, so a command or a path written with one
+// loses its rest without a word from the rules. Each /F:, /R: and /C: that
+// applies (the last of its kind) and is followed by a slot matching no
+// switch (an empty one too) is told at the end, with the part it kept.
+void TellCutValues(const TextTable& slots, Platform& platform);
+
 }  // namespace tolvar

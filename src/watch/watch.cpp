@@ -22,6 +22,7 @@ void Watch::Run() {
   if (TextLength(tail) == 0) FinishWatch(kLevelEmptyTail);
   const TextTable slots = CutCommandTail(tail);
   ApplySwitches(slots, settings_, runtime_.platform);
+  TellCutValues(slots, runtime_.platform);
   if (settings_.HasWatchFile == kFalse) FinishWatch(kLevelNoFileNamed);
   FinishWatch(ChooseExitLevel(PollForFile()));
 }

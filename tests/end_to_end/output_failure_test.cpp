@@ -61,11 +61,14 @@ TEST_F(OutputFailure, StandardOutputOnAFullDeviceIsToldOnceAndTheLevelStays) {
   struct Case {
     const char* arguments;
     int level;
+    std::string toldAfter;  // what the run itself tells at its end
   };
-  for (const Case& c :
-       {Case{"/D:40000", 255}, Case{"/F:HERE.TXT", 3}, Case{"/F:NEVER.TXT /D:1", 0}}) {
+  const std::string inputEnded =
+      "tolvar: standard input ended the wait (level 0); to wait without keys, give 0>/dev/null\n";
+  for (const Case& c : {Case{"/D:40000", 255, ""}, Case{"/F:HERE.TXT", 3, ""},
+                        Case{"/F:NEVER.TXT /D:1", 0, inputEnded}}) {
     EXPECT_EQ(Run("", c.arguments, "/dev/full"), c.level) << c.arguments;
-    EXPECT_EQ(Read("err.txt"), "tolvar: standard output not written: " + kFull + "\n")
+    EXPECT_EQ(Read("err.txt"), "tolvar: standard output not written: " + kFull + "\n" + c.toldAfter)
         << c.arguments;
   }
 }

@@ -176,6 +176,22 @@ TEST_F(ProgramInTerminal, RedirectedInputIsReadAsKeys) {
   EXPECT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 <key"), 1);
 }
 
+// The end of the input is told below the window, which keeps every row.
+TEST_F(ProgramInTerminal, TheEndOfRedirectedInputIsToldBelowTheWindow) {
+  ASSERT_EQ(tmux_.RunForExitStatus("$t /F:NEVER.TXT /D:1 </dev/null"), 0);
+  const std::vector<std::string> rows = tmux_.Rows();
+  const std::string told = "tolvar: standard input ended the wait (level 0);";
+  for (std::size_t row = 0; row <= 16; ++row) {
+    EXPECT_EQ(rows[row].find("tolvar:"), std::string::npos) << tmux_.Screen();
+  }
+  EXPECT_EQ(Columns(rows[16], 8, 9), "╚═") << tmux_.Screen();
+  // The cursor stood after the time when the input ended.
+  EXPECT_EQ(Columns(rows[8], 56, 72), "                ║") << tmux_.Screen();
+  bool shown = false;
+  for (std::size_t row = 17; row < rows.size(); ++row) shown = shown || rows[row].starts_with(told);
+  EXPECT_TRUE(shown) << tmux_.Screen();
+}
+
 // With the keys not its input, Ctrl-C stops the program as it stops any
 // other, and the terminal is given back as it was.
 TEST_F(ProgramInTerminal, WithInputFromAPipeCtrlCStillStopsIt) {

@@ -69,6 +69,42 @@ TEST_F(ProgramWithoutTerminal, EndsWithItsLevelAndCanDumpTheScreen) {
   }
 }
 
+// Under cron and systemd standard input is often empty: the 0 that its end
+// gives is told, on a line of its own where the console's lines go too.
+TEST_F(ProgramWithoutTerminal, TheEndOfItsInputIsToldOnStandardError) {
+  const std::string told =
+      "tolvar: standard input ended the wait (level 0); to wait without keys, give 0>/dev/null\n";
+  EXPECT_EQ(Run("/F:NEVER.TXT /D:1", "</dev/null >out.txt 2>err.txt"), 0);
+  EXPECT_EQ(Read("err.txt"), told);
+  EXPECT_EQ(Read("out.txt").find("tolvar:"), std::string::npos);
+  EXPECT_EQ(Run("/F:NEVER.TXT /D:1", "</dev/null >both.txt 2>&1"), 0);
+  const std::string both = Read("both.txt");
+  ASSERT_GT(both.size(), told.size());
+  EXPECT_EQ(both.substr(both.size() - told.size() - 2), "\r\n" + told) << both;
+  // A byte is a key, not an end: nothing is told.
+  Write("key", "k");
+  EXPECT_EQ(Run("/F:NEVER.TXT /D:1", "<key >out.txt 2>err.txt"), 1);
+  EXPECT_EQ(Read("err.txt"), "");
+}
+
+// A "/" in a command cuts it: what was kept is told before the shell runs
+// it, on standard error, where the shell's own complaint follows.
+TEST_F(ProgramWithoutTerminal, ACommandCutAtASlashIsToldBeforeItRuns) {
+  Write("here.txt", "x");
+  EXPECT_EQ(Run("/F:HERE.TXT '/R:echo found >>/tmp/x.log'", "0>/dev/null >out.txt 2>err.txt"), 3);
+  const std::string told =
+      "tolvar: the /R: command was cut at a \"/\", leaving \"echo found >\"; "
+      "put a command with a \"/\" in a script\n";
+  const std::string err = Read("err.txt");
+  EXPECT_TRUE(err.starts_with(told)) << err;
+  EXPECT_GT(err.size(), told.size()) << "the shell said nothing of \"echo found >\"";
+  EXPECT_EQ(Read("out.txt").find("tolvar:"), std::string::npos);
+  // Held in code page 437 for the window, told as it was typed.
+  EXPECT_EQ(Run("/F:HERE.TXT '/R:echo caf\u00E9 /x'", "0>/dev/null >out.txt 2>err.txt"), 3);
+  EXPECT_NE(Read("err.txt").find("leaving \"echo caf\u00E9\";"), std::string::npos)
+      << Read("err.txt");
+}
+
 // A name the window holds in code page 437 reaches a log as it was typed.
 TEST_F(ProgramWithoutTerminal, ANameBeyondAsciiReachesTheLogInUtf8) {
   EXPECT_EQ(Run("/F:CAF\u00C9.TXT /D:1", "</dev/null >out.txt 2>&1"), 0);

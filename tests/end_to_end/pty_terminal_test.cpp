@@ -197,6 +197,24 @@ TEST_F(ProgramOnPty, APyteTerminalShowsTheWaitingScreenAsTheFixtureHasIt) {
   EXPECT_EQ(screen.cursorColumn, 1);
 }
 
+// The end of the input is told on the row below the window, which keeps
+// every cell, and the cursor is left below the line.
+TEST_F(ProgramOnPty, APyteTerminalShowsTheEndOfTheInputToldBelowTheWindow) {
+  PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1 </dev/null 2>&1");
+  ASSERT_EQ(pty.WaitForExit(), 0);
+  const PyteScreen screen = RenderWithPyte(pty.Output());
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  const std::vector<std::string> expected =
+      MaskDigits(FixtureLines("terminal_waiting_screen.txt"), 9);
+  const PyteScreen masked{MaskDigits(screen.rows, 9), 0, 0};
+  EXPECT_EQ(RowsOf(masked, 7, 18), std::vector(expected.begin() + 6, expected.begin() + 18));
+  const std::string told =
+      "tolvar: standard input ended the wait (level 0); to wait without keys, give 0>/dev/null";
+  EXPECT_EQ(screen.rows[18] + screen.rows[19].substr(0, told.size() - 80), told);
+  EXPECT_EQ(screen.cursorRow, 21);
+  EXPECT_EQ(screen.cursorColumn, 1);
+}
+
 TEST_F(ProgramOnPty, OutsideAUtf8LocaleNoByteAbove127IsSentAndTheFrameIsLineDrawn) {
   for (const char* locale : {"LANG=C", "LANG=en_US.ISO-8859-1", "LC_ALL=POSIX"}) {
     SCOPED_TRACE(locale);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "text_machine.h"
 
@@ -85,6 +86,30 @@ TEST_F(RedirectedInput, ItsEndEndsTheProgramNormally) {
             0);
   EXPECT_EQ(first, "x");
   EXPECT_EQ(m.pc.output, "");  // an ordinary end: no report
+}
+
+// Under cron and systemd standard input is often empty: the 0 it ends with
+// must not pass for success in silence.
+TEST_F(RedirectedInput, ItsEndIsToldOnceNamingTheWayToWaitWithoutKeys) {
+  m.pc.input = "x";
+  EXPECT_EQ(RunToExit(m.pc,
+                      [&] {
+                        Read();
+                        EXPECT_TRUE(m.pc.toldLines.empty()) << "a byte is a key, not an end";
+                        Read();
+                      }),
+            0);
+  EXPECT_EQ(m.pc.toldLines,
+            std::vector<std::string>{"tolvar: standard input ended the wait (level 0); "
+                                     "to wait without keys, give 0>/dev/null\n"});
+}
+
+TEST_F(RedirectedInput, AnOpenPipeWithNothingWaitingTellsNothing) {
+  m.pc.inputStaysOpen = true;
+  Read();
+  Read();
+  EXPECT_EQ(RunToExit(m.pc, [&] { m.ending.NormalEnd(); }), 0);
+  EXPECT_TRUE(m.pc.toldLines.empty());
 }
 
 TEST_F(RedirectedInput, AnEmptyInputEndsAtTheFirstCallWithTheRecordedLevel) {

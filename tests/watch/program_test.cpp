@@ -150,6 +150,20 @@ TEST(Program, AOneMinuteLimitEndsAtTheThirdCheck) {
   }
 }
 
+// Minutes are rounded, halves to even: half a minute is no limit at all.
+TEST(Program, AMaxMinutesThatRoundsToZeroSetsNoLimit) {
+  struct Case {
+    const char* tail;
+    int level;
+  };
+  for (const Case& c : {Case{"/F:NEVER.TXT /M:0.5", 1}, Case{"/F:NEVER.TXT /M:0.51", 2},
+                        Case{"/F:NEVER.TXT /M:0", 1}, Case{"/F:NEVER.TXT /M:-3", 1}}) {
+    SimulatedPc pc;
+    pc.PressKeyAt(10 * 60 * kSecond, {'k', 0x25});
+    EXPECT_EQ(RunProgram(pc, c.tail), c.level) << c.tail;
+  }
+}
+
 // A PC whose wall clock reads exactly 09:00:00.00 when the program first asks
 // for it, which is when "/M:" notes the start of the wait.
 class WaitStartsOnTheSecond : public SimulatedPc {
@@ -215,6 +229,27 @@ TEST(Program, AnEmptyRedirectedInputEndsAtTheFirstKeyCheck) {
   EXPECT_EQ(TextAt(pc, 11, 22, 13), "Testing every");
   // The ordinary end at once: the cursor is not moved below the window.
   EXPECT_EQ(pc.cursor.row, 9);
+}
+
+TEST(Program, AnEmptyRedirectedInputIsToldAtTheEnd) {
+  SimulatedPc pc;
+  pc.inputIsConsole = false;
+  EXPECT_EQ(RunProgram(pc, "/F:NEVER.TXT"), 0);
+  ASSERT_EQ(pc.toldLines.size(), 1u);
+  EXPECT_TRUE(pc.toldLines[0].starts_with("tolvar: standard input ended the wait (level 0);"));
+}
+
+// The cut command is what runs; the run tells what was kept of it.
+TEST(Program, ACommandCutAtASlashRunsAsCutAndIsTold) {
+  SimulatedPc pc;
+  pc.hostSettings["TOLVAR_DELIVERY"] = "run";
+  pc.AddFile("X");
+  EXPECT_EQ(RunProgram(pc, "/F:X /R:echo found >>/tmp/x.log"), 3);
+  EXPECT_EQ(pc.ranCommands, std::vector<std::string>{"echo found >"});
+  EXPECT_EQ(pc.toldLines,
+            std::vector<std::string>{
+                "tolvar: the /R: command was cut at a \"/\", leaving \"echo found >\"; "
+                "put a command with a \"/\" in a script\n"});
 }
 
 TEST(Program, ARedirectedByteEndsTheWaitAsAKey) {

@@ -64,6 +64,8 @@ TEST(Switches, TailsFillTheSettings) {
       {"/D:", {"", false, "", "", 0, 0}},
       {"/D:32767", {"", false, "", "", 32767, 0}},
       {"/M:1.5", {"", false, "", "", 30, 2}},
+      {"/M:0.5", {"", false, "", "", 30, 0}},
+      {"/M:0.51", {"", false, "", "", 30, 1}},
       {"/M:2147483647", {"", false, "", "", 30, 2147483647}},
       // Eight "/" with nothing between them but the dropped characters.
       {"/A/B/C/D/E/F/G/F:H", {"H", true, "", "", 30, 0}},
@@ -80,6 +82,75 @@ TEST(Switches, TailsFillTheSettings) {
     EXPECT_EQ(got.interval, c.expected.interval);
     EXPECT_EQ(got.maxMinutes, c.expected.maxMinutes);
   }
+}
+
+// What a run tells at its end when the tail has been applied.
+std::vector<std::string> ToldForTail(const std::string& tail) {
+  SimulatedPc pc;
+  Runtime runtime(pc);
+  const TextTable slots = CutCommandTail(Text(runtime.strings, tail));
+  TellCutValues(slots, pc);
+  EXPECT_TRUE(pc.toldLines.empty()) << "told before the end";
+  RunToExit(pc, [&] { pc.Terminate(0); });
+  return pc.toldLines;
+}
+
+std::string CommandCut(const char* key, const char* kept) {
+  return std::string("tolvar: the ") + key + " command was cut at a \"/\", leaving \"" + kept +
+         "\"; put a command with a \"/\" in a script\n";
+}
+
+std::string NameCut(const char* kept) {
+  return std::string("tolvar: the /F: name was cut at a \"/\", leaving \"") + kept +
+         "\"; \"\\\" separates directories\n";
+}
+
+struct CutCase {
+  const char* tail;
+  std::vector<std::string> told;
+};
+
+TEST(Switches, AValueFollowedBySlotsOfNoSwitchIsToldWithWhatItKept) {
+  const CutCase cases[] = {
+      {"/F:*.CSV /R:echo found >>/tmp/x.log", {CommandCut("/R:", "echo found >")}},
+      {"/F:X /R:./import.sh", {CommandCut("/R:", "")}},
+      {"/F:X /C:cp a /backup /D:5", {CommandCut("/C:", "cp a")}},
+      {"/F:dir/file.txt", {NameCut("di")}},
+      {"/R:DIR /W /F:X", {CommandCut("/R:", "DIR")}},
+      // A switch, known or not, is a slot of no switch unless the table has it.
+      {"/F:X /R:echo hi /X:1", {CommandCut("/R:", "echo hi")}},
+      // Two adjacent "/" make an empty slot, which matches no switch.
+      {"/R:ab//F:X", {CommandCut("/R:", "a")}},
+      {"/F:X /R:x /", {CommandCut("/R:", "x")}},
+      // As stored: trailing blanks kept, the key as the table spells it.
+      {"/F:X /r:echo a   /x", {CommandCut("/R:", "echo a  ")}},
+      {"/R:x /C:cp a /b /F:in/x", {CommandCut("/C:", "cp a"), NameCut("i")}},
+      {"/1 /2 /3 /4 /5 /6 /R:a /b", {CommandCut("/R:", "a")}},
+      // Nothing was cut where a switch follows, nothing is after, or the
+      // cut value is not the one that applies.
+      {"/F:REPORT.TXT /R:COPY REPORT.TXT A: /D:10", {}},
+      {"/F:A.TXT/D:5", {}},
+      {"/1 /2 /3 /4 /5 /6 /7 /R:a", {}},
+      {"/X /F:A /W", {NameCut("A")}},
+      {"/X /F:A", {}},
+      {"/R:a/b /R:c /F:X", {}},
+      {"/R:c /R:ab/x", {CommandCut("/R:", "a")}},
+      {"NOW /F:X.DAT", {}},
+      {"REPORT.TXT /R:", {}},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.tail);
+    EXPECT_EQ(ToldForTail(c.tail), c.told);
+  }
+}
+
+// Telling leaves the rules alone: the value stays what the cut left.
+TEST(Switches, ACutValueKeepsWhatTheRulesGiveIt) {
+  SimulatedPc pc;
+  Runtime runtime(pc);
+  const Applied got = ApplyTail(pc, runtime, "/F:X /R:echo found >>/tmp/x.log");
+  EXPECT_EQ(got.foundCommand, "echo found >");
+  EXPECT_EQ(got.watchFile, "X");
 }
 
 TEST(Switches, EightSlotsAreTheMost) {

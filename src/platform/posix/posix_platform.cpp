@@ -378,7 +378,12 @@ void PosixPlatform::Terminate(int code) {
   terminal_.AwaitLateCursorReport(decoder_.CursorReports());
   const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
   const bool ours = terminal_.InUse();
+  // A line told on the terminal goes below the window, as a signal's end leaves the cursor.
+  if (AnythingToTell() && ScreenShown() && isatty(STDERR_FILENO) == 1) {
+    terminal_.Write(RescueCursorMove());
+  }
   terminal_.GiveBack();
+  TellWhatWaited();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
   const PosixDelivery delivery = DeliverToTerminal(

@@ -152,6 +152,10 @@ void SetRescueCursor(int row, int column, int terminalRows) {
   rescue.cursorMoveLength = length;
 }
 
+std::string_view RescueCursorMove() {
+  return {rescue.cursorMove, static_cast<std::size_t>(rescue.cursorMoveLength)};
+}
+
 void InstallSignalHandlers() {
   if (rescue.wakeRead < 0) MakeWakePipe();
   if (!rescue.startNoted) {

@@ -50,6 +50,8 @@ void DisarmTerminalRescue();
 // column), so that the shell's prompt lands below the window; a row below
 // the terminal's last scrolls it up by one line.
 void SetRescueCursor(int row, int column, int terminalRows);
+// The bytes of that move as last set; empty when none was.
+std::string_view RescueCursorMove();
 
 // Installs the handlers of every signal above, and ignores SIGPIPE so that a
 // closed output pipe loses the output instead of the run.

@@ -4,6 +4,7 @@
 
 #include "platform/console_device.h"
 #include "platform/tick_arithmetic.h"
+#include "platform/told_failure.h"
 
 namespace tolvar {
 namespace {
@@ -511,7 +512,14 @@ class RecordedWays : public DeliveryWays {
 
 }  // namespace
 
+void SimulatedPc::TellAtEnd(std::string_view message) {
+  Spend();
+  toldAtEnd_.push_back(ToldLine(message));
+}
+
 void SimulatedPc::Terminate(int code) {
+  toldLines.insert(toldLines.end(), toldAtEnd_.begin(), toldAtEnd_.end());
+  toldAtEnd_.clear();
   RecordedWays ways(*this);
   DeliverKeys(AskedDeliveryMode(*this), WaitingKeys(), deliveryFacts, ways);
   exitStatus = exitHook != nullptr ? *exitHook : (code & 0xFF);

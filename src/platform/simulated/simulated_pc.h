@@ -152,6 +152,8 @@ class SimulatedPc : public Platform {
   std::string runFailure;
   std::vector<std::string> typedTexts;
   std::vector<std::string> ranCommands;
+  // Every line told on standard error, whole ("tolvar: ..." and its line
+  // end): those told at the end join it only once the program ends.
   std::vector<std::string> toldLines;
 
   const std::uint8_t* exitHook = nullptr;  // the level the installed hook ends with
@@ -212,6 +214,7 @@ class SimulatedPc : public Platform {
   void ShowMouseCursor() override;
   void HideMouseCursor() override;
   void InstallExitHook(const std::uint8_t* recordedLevel) override;
+  void TellAtEnd(std::string_view message) override;
   [[noreturn]] void Terminate(int code) override;
 
  private:
@@ -223,6 +226,7 @@ class SimulatedPc : public Platform {
   std::uint64_t TargetBoundary(std::uint8_t seen, std::uint32_t changes);
   bool InputWaiting();
 
+  std::vector<std::string> toldAtEnd_;
   std::multimap<std::uint64_t, std::function<void()>> events_;
   std::int64_t wallOffsetHundredths_ = 0;  // wall clock minus (wallStart + now)
 };

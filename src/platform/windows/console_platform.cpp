@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/key_delivery.h"
 #include "platform/screen_dump.h"
+#include "platform/screen_rows.h"
 #include "platform/tick_arithmetic.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/console_clock.h"
@@ -231,8 +232,14 @@ void WindowsConsolePlatform::Bell() {
 // --- Ending ----------------------------------------------------------------------------
 
 void WindowsConsolePlatform::Terminate(int code) {
+  // A line told on the console goes below the window, not into it.
+  if (AnythingToTell() && screen_.Present() &&
+      GetFileType(StandardHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR) {
+    cursor_ = {std::min(WrittenRowsOf(image_).lowest + 1, kImageRows), 1};
+  }
   Paint();
   modes_.GiveBack();
+  TellWhatWaited();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
   DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), input_,

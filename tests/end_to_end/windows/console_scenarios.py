@@ -160,6 +160,17 @@ def redirected_input_is_read_as_keys(console, exe):
         check(console.level() == level, "%s ends with %d" % (command, level), console)
 
 
+def the_end_of_redirected_input_is_told_below_the_window(console, exe):
+    start(console, exe)
+    console.run("%T% /F:NOPE.TXT /D:1 < NUL")
+    rows = console.rows_text()
+    told = "tolvar: standard input ended the wait (level 0);"
+    check(not any("tolvar:" in row for row in rows[:17]), "told inside the window", console)
+    check(columns(rows[16], 8, 9) == "╚═", "the bottom left corner", console)
+    check(any(row.startswith(told) for row in rows[17:]), "told below the window", console)
+    check(console.level() == 0, "the end of the input ends with level 0", console)
+
+
 def a_batch_file_branches_on_the_level(console, exe):
     start(console, exe)
     open(console.path("HERE.TXT"), "w").close()
@@ -474,6 +485,7 @@ SCENARIOS = {f.__name__: f for f in (
     an_error_reports_waits_for_a_key_and_ends_with_255,
     drive_letters_name_files_in_any_case,
     redirected_input_is_read_as_keys,
+    the_end_of_redirected_input_is_told_below_the_window,
     a_batch_file_branches_on_the_level,
     output_to_a_file_keeps_its_lines_and_a_run_command_starts_a_line_of_its_own,
     ctrl_c_under_wine_gives_the_terminal_back,
