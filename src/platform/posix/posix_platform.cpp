@@ -256,6 +256,22 @@ void PosixPlatform::TakeRestOfPaste() {
   }
 }
 
+std::string PosixPlatform::TakeUnusedInput() {
+  // Bytes read from the queue go back by typing them; where the system
+  // refuses that, the queue is left as it is.
+  const bool queueToo = terminal_.QueueHoldsInput() && TypingAllowedHere();
+  decoder_.Feed(terminal_.TakeArrivedInput(queueToo), NowMilliseconds());
+  TakeRestOfPaste();
+  return terminal_.TakeUnusedInput(decoder_.TakeUnread());
+}
+
+std::string PosixPlatform::TakeLateInput() {
+  if (!terminal_.TakeBackForInput()) return {};
+  std::string late = TakeUnusedInput();
+  terminal_.GiveBack();
+  return late;
+}
+
 bool PosixPlatform::InputWaiting() {
   if (!inputIsConsole_) {
     if (inputUnreadable_) return false;
@@ -373,17 +389,20 @@ bool PosixPlatform::InputIsTheTerminal() const {
 void PosixPlatform::Terminate(int code) {
   Paint();
   // Keys the program did not use are the shell's; a late answer to the
-  // cursor question is nobody's.
+  // cursor question is nobody's, and neither is any part of a paste.
   TakeRestOfPaste();
   terminal_.AwaitLateCursorReport(decoder_.CursorReports());
-  const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
+  std::string unused = TakeUnusedInput();
   const bool ours = terminal_.InUse();
   terminal_.GiveBack();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
+  // A paste that began while the end was prepared is taken whole as well,
+  // before the queue is discarded or the command runs.
+  const auto takeLateInput = [this, &unused] { unused += TakeLateInput(); };
   const PosixDelivery delivery = DeliverToTerminal(
       AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), ours ? terminal_.Descriptor() : -1,
-      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
+      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine, takeLateInput);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);

@@ -66,6 +66,14 @@ class PosixPlatform : public RealPc {
   // A paste still arriving as the program ends is read to its end (for a
   // bounded time), so none of it is left for the shell.
   void TakeRestOfPaste();
+  // All the input the terminal sent that the program has not used: what it
+  // holds and what waits in the queue go through the decoder, so that a
+  // paste begun anywhere in them is taken whole as above and cursor reports
+  // are dropped; the rest, as typed, for the shell.
+  std::string TakeUnusedInput();
+  // The same for what reached the terminal after it was given back, read
+  // with the terminal raw for that moment.
+  std::string TakeLateInput();
   // A key (or, with standard input redirected, a byte of it) waits.
   bool InputWaiting();
   // True when the wait about to start watches every place input can come

@@ -207,11 +207,35 @@ bool PosixTerminal::TakeBackAfterContinue() {
 void PosixTerminal::GiveBack() {
   if (fd_ < 0 || givenBack_) return;
   if (!suspended_) {
-    Write(kTerminalResetSequence);
+    if (!takenForInput_) Write(kTerminalResetSequence);
     tcsetattr(fd_, TCSADRAIN, &saved_);
   }
   givenBack_ = true;
+  takenForInput_ = false;
   DisarmTerminalRescue();
+}
+
+bool PosixTerminal::TakeBackForInput() {
+  if (fd_ < 0 || !givenBack_ || suspended_ || hungUp_) return false;
+  // A signal meanwhile puts the settings back; the screen is already.
+  ArmTerminalRescue(fd_, saved_, false);
+  const termios raw = RawSettings(saved_, signalKeys_);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
+    DisarmTerminalRescue();
+    return false;
+  }
+  givenBack_ = false;
+  takenForInput_ = true;
+  return true;
+}
+
+void PosixTerminal::DrainQueue(std::string& bytes) {
+  while (PollInput(fd_, 0) == 1) {
+    char buffer[256];
+    const ssize_t count = read(fd_, buffer, sizeof buffer);
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
 }
 
 std::string PosixTerminal::TakeUnusedInput(std::string_view unused) {
@@ -221,15 +245,21 @@ std::string PosixTerminal::TakeUnusedInput(std::string_view unused) {
   // Only when something must go back: whatever arrived after it must then
   // follow it again. Otherwise the queue is left alone.
   if (bytes.empty() || !InUse()) return bytes;
-  while (PollInput(fd_, 0) == 1) {
-    char buffer[256];
-    const ssize_t count = read(fd_, buffer, sizeof buffer);
-    if (count <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
+  DrainQueue(bytes);
   while (TakeCursorReport(bytes)) {
   }
   return bytes;
+}
+
+std::string PosixTerminal::TakeArrivedInput(bool queueToo) {
+  std::string bytes;
+  bytes.swap(kept_);
+  if (queueToo && InUse() && !hungUp_) DrainQueue(bytes);
+  return bytes;
+}
+
+bool PosixTerminal::QueueHoldsInput() const {
+  return InUse() && !hungUp_ && PollInput(fd_, 0) == 1;
 }
 
 void PosixTerminal::ReturnInput(std::string_view bytes) {

@@ -83,11 +83,23 @@ class PosixTerminal {
   // bytes kept), followed by what waits in the queue behind it, cursor
   // reports taken out; called while still in raw mode.
   std::string TakeUnusedInput(std::string_view unused);
+  // The bytes kept and, when `queueToo`, all that waits in the queue, taken
+  // out in the order they came.
+  std::string TakeArrivedInput(bool queueToo);
+  // True when bytes wait in the queue (in raw mode, every byte counts).
+  bool QueueHoldsInput() const;
+  // Given back, the terminal may still receive bytes the other end sent
+  // before it saw the program end: raw mode again for a moment, nothing
+  // written, so that they are read as keys rather than echoed or edited.
+  // False when the terminal is not the program's to take. GiveBack ends it.
+  bool TakeBackForInput();
   // Types `bytes` back into the terminal's queue for the next reader.
   void ReturnInput(std::string_view bytes);
 
  private:
   void TakeRawMode();
+  // Appends all that waits in the queue to `bytes`.
+  void DrainQueue(std::string& bytes);
   // Waits until `deadline` (monotonic nanoseconds) for one byte and adds it
   // to `arrived`; false once the deadline has passed.
   bool AwaitByte(std::uint64_t deadline, std::string& arrived);
@@ -102,7 +114,8 @@ class PosixTerminal {
   bool hungUp_ = false;
   bool signalKeys_ = false;
   bool canPaint_ = true;
-  bool startedAway_ = false;  // started in the background, never yet in use
+  bool startedAway_ = false;    // started in the background, never yet in use
+  bool takenForInput_ = false;  // by TakeBackForInput: the screen was given back already
   std::string kept_;
   int questions_ = 0;     // cursor questions asked
   int answersTaken_ = 0;  // of their answers, those taken here
