@@ -222,6 +222,11 @@ int MillisecondsFrom(std::uint64_t now, std::uint64_t deadline) {
 
 }  // namespace
 
+void PosixPlatform::Decode(std::string_view bytes) {
+  decoder_.Feed(bytes, NowMilliseconds());
+  terminal_.NoteReportsDropped(decoder_.CursorReports());
+}
+
 bool PosixPlatform::DecodeUntilKey() {
   while (!decoder_.HasKey()) {
     if (!terminal_.InUse()) return false;
@@ -233,7 +238,7 @@ bool PosixPlatform::DecodeUntilKey() {
     const std::optional<char> byte =
         terminal_.ReadByte(deadline ? MillisecondsFrom(now, *deadline) : 0);
     if (byte) {
-      decoder_.Feed(std::string_view(&*byte, 1), NowMilliseconds());
+      Decode(std::string_view(&*byte, 1));
     } else if (!decoder_.AwaitingMore()) {
       return false;
     } else if (terminal_.InputDescriptor() < 0) {
@@ -252,7 +257,7 @@ void PosixPlatform::TakeRestOfPaste() {
     if (terminal_.InputDescriptor() < 0 && !terminal_.KeptInput()) return;
     const std::optional<char> byte =
         terminal_.ReadByte(MillisecondsFrom(now, std::min(limit, *decoder_.PasteDeadline())));
-    if (byte) decoder_.Feed(std::string_view(&*byte, 1), NowMilliseconds());
+    if (byte) Decode(std::string_view(&*byte, 1));
   }
 }
 
@@ -260,7 +265,7 @@ std::string PosixPlatform::TakeUnusedInput() {
   // Bytes read from the queue go back by typing them; where the system
   // refuses that, the queue is left as it is.
   const bool queueToo = terminal_.QueueHoldsInput() && TypingAllowedHere();
-  decoder_.Feed(terminal_.TakeArrivedInput(queueToo), NowMilliseconds());
+  Decode(terminal_.TakeArrivedInput(queueToo));
   TakeRestOfPaste();
   return terminal_.TakeUnusedInput(decoder_.TakeUnread());
 }

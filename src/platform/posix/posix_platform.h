@@ -60,6 +60,9 @@ class PosixPlatform : public RealPc {
   // Sleeps until the tick boundary of `target`, handling terminal events on
   // the way; with `untilInput`, ends early once input waits. The tick reached.
   std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);
+  // Gives the decoder bytes as they arrive; the terminal learns of the
+  // cursor answers among them.
+  void Decode(std::string_view bytes);
   // Reads from the terminal, a byte at a time, until a whole key has been
   // decoded; false when none is there yet.
   bool DecodeUntilKey();

@@ -115,10 +115,13 @@ bool PosixTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
 std::optional<CursorPosition> PosixTerminal::AskCursorPosition(int reportsDropped) {
   if (!CanPaint()) return std::nullopt;
   // A terminal answers in the order it was asked.
+  reportsDropped_ = reportsDropped;
   int earlier = std::max(0, AnswersDue(reportsDropped));
-  Write("\x1b[6n");
+  // Due before it is asked: a signal in between must await it.
   ++questions_;
   lastAskedAt_ = MonotonicNanoseconds();
+  NoteAnswersDue();
+  Write("\x1b[6n");
   const std::uint64_t deadline = CursorReportDeadline(lastAskedAt_, ReportWait::kAsked);
   // An earlier answer's start may wait among the bytes kept.
   std::string arrived;
@@ -137,10 +140,22 @@ std::optional<CursorPosition> PosixTerminal::AskCursorPosition(int reportsDroppe
     }
   }
   kept_ = std::move(arrived);
+  NoteAnswersDue();
   return position;
 }
 
+void PosixTerminal::NoteReportsDropped(int reportsDropped) {
+  if (reportsDropped == reportsDropped_) return;
+  reportsDropped_ = reportsDropped;
+  NoteAnswersDue();
+}
+
+void PosixTerminal::NoteAnswersDue() const {
+  SetCursorAnswersDue(std::max(0, AnswersDue(reportsDropped_)), lastAskedAt_);
+}
+
 void PosixTerminal::AwaitLateCursorReport(int reportsDropped) {
+  reportsDropped_ = reportsDropped;
   int due = AnswersDue(reportsDropped);
   if (due <= 0 || !InUse()) return;
   // The answers may already wait among the bytes kept.
@@ -155,6 +170,7 @@ void PosixTerminal::AwaitLateCursorReport(int reportsDropped) {
     if (due == 0 || !AwaitByte(deadline, arrived)) break;
   }
   kept_ = std::move(arrived);
+  NoteAnswersDue();
 }
 
 void PosixTerminal::Write(std::string_view bytes) {

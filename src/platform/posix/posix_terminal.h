@@ -62,6 +62,9 @@ class PosixTerminal {
   // while longer, so that they never reach the shell. Typed bytes are kept
   // as above.
   void AwaitLateCursorReport(int reportsDropped);
+  // The key decoder has taken this many answers out of the input so far;
+  // a signal that ends the program awaits only those still due.
+  void NoteReportsDropped(int reportsDropped);
 
   void Write(std::string_view bytes);
   // One byte of input, waiting at most timeoutMilliseconds: first the bytes
@@ -106,6 +109,8 @@ class PosixTerminal {
 
   // Of the questions asked and the answers this class took itself.
   int AnswersDue(int reportsDropped) const { return questions_ - answersTaken_ - reportsDropped; }
+  // Tells the signal handlers what is due now.
+  void NoteAnswersDue() const;
 
   int fd_ = -1;
   termios saved_{};
@@ -119,6 +124,7 @@ class PosixTerminal {
   std::string kept_;
   int questions_ = 0;     // cursor questions asked
   int answersTaken_ = 0;  // of their answers, those taken here
+  int reportsDropped_ = 0;  // those the key decoder took, as last told
   std::uint64_t lastAskedAt_ = 0;
 };
 
