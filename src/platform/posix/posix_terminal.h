@@ -122,8 +122,8 @@ class PosixTerminal {
   bool startedAway_ = false;    // started in the background, never yet in use
   bool takenForInput_ = false;  // by TakeBackForInput: the screen was given back already
   std::string kept_;
-  int questions_ = 0;     // cursor questions asked
-  int answersTaken_ = 0;  // of their answers, those taken here
+  int questions_ = 0;       // cursor questions asked
+  int answersTaken_ = 0;    // of their answers, those taken here
   int reportsDropped_ = 0;  // those the key decoder took, as last told
   std::uint64_t lastAskedAt_ = 0;
 };

@@ -39,7 +39,8 @@ std::optional<CursorPosition> ReportAtEnd(std::string_view bytes, std::size_t& l
 }  // namespace
 
 std::optional<CursorPosition> TakeCursorReport(std::string& bytes) {
-  for (std::size_t end = bytes.find('R'); end != std::string::npos; end = bytes.find('R', end + 1)) {
+  for (std::size_t end = bytes.find('R'); end != std::string::npos;
+       end = bytes.find('R', end + 1)) {
     std::size_t length = 0;
     const std::optional<CursorPosition> position =
         ReportAtEnd(std::string_view(bytes).substr(0, end + 1), length);
