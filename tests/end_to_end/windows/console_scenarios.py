@@ -371,6 +371,23 @@ def started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed(_
               "nothing told", console)
 
 
+def started_by_cmd_c_from_a_unix_shell_the_command_runs_once(_, exe):
+    # `wine cmd /c "tolvar ..."`, as a scheduled task or another program
+    # starts it: the parent is cmd on the same console, but one started to
+    # run that line and end, so nothing would read a typed command. The
+    # carets keep the redirection in the command, as the user means it.
+    line = windows_path(exe) + " /F:HERE.TXT /D:1 /R:echo ran^>^>RAN.LOG"
+    with WineConsole("cmdc", program=["cmd", "/c", line]) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "a found file ends cmd /c with level 3", console)
+        log = console.path("RAN.LOG")
+        check(os.path.exists(log) and open(log, "rb").read() == b"ran\r\n",
+              "the command ran once through cmd /c", console)
+        check(not any(row.startswith("tolvar: ") for row in console.rows_text()),
+              "nothing told", console)
+
+
 def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):
     # Keys then come from standard input, so the console's own input is not
     # taken over: Ctrl-C there still stops the program. A helper runs the
@@ -485,6 +502,7 @@ SCENARIOS = {f.__name__: f for f in (
     a_typed_command_keeps_its_letters_beyond_ascii,
     a_typed_command_in_code_page_437_keeps_its_letters,
     started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed,
+    started_by_cmd_c_from_a_unix_shell_the_command_runs_once,
     with_input_redirected_the_console_keeps_ctrl_c_a_signal,
     a_tall_console_keeps_every_line_when_the_view_scrolls,
     the_shadow_falls_on_the_users_text,
