@@ -434,6 +434,34 @@ def a_tall_console_keeps_every_line_when_the_view_scrolls(console, exe):
     check(console.level() == 1, "the key ends the wait with level 1", console)
 
 
+def a_console_with_scroll_back_moves_its_view_and_keeps_every_line(console, exe):
+    # A buffer taller than its window, as a console with scroll-back has.
+    # The prompt ends on the 24th row, so the start's scroll (the cursor on
+    # the 25th) moves the view down one row over the spare rows below it,
+    # and every line keeps its place in the buffer. The helper reads the
+    # buffer back, the key that ends the wait leaving its command for cmd.
+    start(console, exe)
+    helper = os.path.join(os.path.dirname(os.path.abspath(exe)), "tolvar_console_buffer.exe")
+    console.type("set B=" + windows_path(helper))
+    console.run("%B% tall 300")
+    console.run("for /L %i in (1,1,20) do @echo line%i")
+    console.type("%T% /F:NOPE.TXT /D:1")
+    console.wait_for_text("seconds for file -")
+    shown = console.path("SHOWN.TXT")
+    console.type("x%B% show " + windows_path(shown))
+
+    def read_back():
+        return open(shown, encoding="utf-8").read().split("\n") if os.path.exists(shown) else []
+    # The window's place and 40 rows, each ended.
+    console.wait_for(lambda: len(read_back()) == 42, 30, "the buffer read back")
+    rows = read_back()
+    check(rows[0] == "window=1", "the view moved down one row: %r" % rows[0])
+    check(rows[2].startswith(console.prompt + "for /L"), "the typed line kept its row: %r" % rows[2])
+    for number in range(1, 21):
+        check(rows[number + 2].startswith("line%d" % number),
+              "line %d kept its row: %r" % (number, rows[number + 2]))
+
+
 def the_shadow_falls_on_the_users_text(console, exe):
     # Lines of digits fill the rows the window and its shadow cover: the
     # shadow shows them in its own colours, the window hides them.
@@ -505,6 +533,7 @@ SCENARIOS = {f.__name__: f for f in (
     started_by_cmd_c_from_a_unix_shell_the_command_runs_once,
     with_input_redirected_the_console_keeps_ctrl_c_a_signal,
     a_tall_console_keeps_every_line_when_the_view_scrolls,
+    a_console_with_scroll_back_moves_its_view_and_keeps_every_line,
     the_shadow_falls_on_the_users_text,
     a_name_beyond_ascii_shows_centred_by_characters_and_is_found,
     a_tail_of_tabs_names_no_file,
