@@ -53,6 +53,9 @@ add_test(NAME windows_help_ends_at_the_readme
 # lands beside tolvar.exe, where they look for it.
 add_executable(tolvar_console_probe ${CMAKE_SOURCE_DIR}/tests/end_to_end/windows/console_mode_probe.cpp)
 set_target_properties(tolvar_console_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_executable(tolvar_console_buffer
+  ${CMAKE_SOURCE_DIR}/tests/end_to_end/windows/console_buffer_probe.cpp)
+set_target_properties(tolvar_console_buffer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The program in Wine's cmd, one scenario a test.
 set(TOLVAR_WINE_SCENARIOS
@@ -76,8 +79,10 @@ set(TOLVAR_WINE_SCENARIOS
   a_typed_command_keeps_its_letters_beyond_ascii
   a_typed_command_in_code_page_437_keeps_its_letters
   started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed
+  started_by_cmd_c_from_a_unix_shell_the_command_runs_once
   with_input_redirected_the_console_keeps_ctrl_c_a_signal
   a_tall_console_keeps_every_line_when_the_view_scrolls
+  a_console_with_scroll_back_moves_its_view_and_keeps_every_line
   the_shadow_falls_on_the_users_text
   a_name_beyond_ascii_shows_centred_by_characters_and_is_found
   a_tail_of_tabs_names_no_file)

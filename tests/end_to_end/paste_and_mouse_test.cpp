@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,10 @@ class PasteAndMouseOnPty : public ::testing::Test {
 
   void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
   bool Exists(const std::string& name) { return fs::exists(fs::path(dir_) / name); }
+  std::string ReadFile(const std::string& name) {
+    std::ifstream in(fs::path(dir_) / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   // The program waiting in the test's directory, then its exit status and,
   // in hex, whatever it left in the terminal's input for the next reader.
@@ -117,6 +122,42 @@ TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell)
     ExpectEnded(pty, 1, c.left);
     pty.ReadFor(300ms);
     EXPECT_FALSE(Exists("leaked.flg"));
+  }
+}
+
+// The file is found with the paste's start unread, either held from the
+// start or arriving while the end waits for the cursor answer; its lines come
+// 0.3 s apart, well after the file was found. The end takes it whole before
+// the command runs: nothing of it is left, none of it runs, the command runs
+// once.
+TEST_F(PasteAndMouseOnPty, APasteBegunAsTheFileIsFoundIsTakenWholeBeforeTheCommandRuns) {
+  struct Case {
+    const char* name;
+    bool answerFirst;  // the cursor question answered before the paste begins
+  };
+  const std::string line = "touch leaked.flg\r";
+  for (const Case& c :
+       {Case{"held since the start", false}, Case{"begun while the end awaits the answer", true}}) {
+    SCOPED_TRACE(c.name);
+    Touch("HERE.TXT");
+    PtySession pty(Command("/F:HERE.TXT '/R:echo ran >>RAN.LOG'"));
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    if (c.answerFirst) {
+      // Unanswered at first: the program goes on, finds the file and, at
+      // its end, waits for the late answer.
+      ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    }
+    pty.Send("\x1b[200~" + line);
+    pty.Send("\x1b[5;1R");
+    for (int i = 0; i < 3; ++i) {
+      pty.ReadFor(300ms);
+      pty.Send(i < 2 ? line : line + "\x1b[201~");
+    }
+    ExpectEnded(pty, 3, "");
+    pty.ReadFor(300ms);
+    EXPECT_FALSE(Exists("leaked.flg"));
+    EXPECT_EQ(ReadFile("RAN.LOG"), "ran\n");
+    fs::remove(fs::path(dir_) / "RAN.LOG");
   }
 }
 

@@ -30,10 +30,12 @@ class ProgramInTerminal : public ::testing::Test {
     tmux_.Run("cd " + ShellQuoted(dir_) + " && t=" + ShellQuoted(BinaryPath()) +
               "; checked() { a=$(stty -g); \"$@\"; s=$?;"
               " if [ \"$a\" = \"$(stty -g)\" ]; then r=same; else r=changed; fi;"
-              " echo \"tty=$r exit=$s\"; }; clear; echo ready");
-    ASSERT_TRUE(tmux_.WaitForText("ready")) << tmux_.Screen();
+              " echo \"tty=$r exit=$s\"; }; clear; echo shell-\"\"ready");
+    // The quotes keep the typed line from showing the marker: it shows once
+    // the shell has run the line and reads the next one.
+    ASSERT_TRUE(tmux_.WaitForText("shell-ready")) << tmux_.Screen();
     tmux_.Run("clear");
-    for (int i = 0; i < 100 && tmux_.Screen().find("ready") != std::string::npos; ++i) {
+    for (int i = 0; i < 100 && tmux_.Screen().find("shell-ready") != std::string::npos; ++i) {
       std::this_thread::sleep_for(20ms);
     }
   }

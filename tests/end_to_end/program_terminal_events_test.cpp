@@ -83,10 +83,13 @@ TEST_F(ProgramInTerminal, AKeyEndsALongPauseAtOnceAndWhatFollowsItIsLeftForTheSh
   WaitUntilPaused();
   const Clock::time_point typed = Clock::now();
   tmux_.Type("qecho typed-$((6 * 7))");
-  tmux_.Press("Enter");
   ASSERT_TRUE(tmux_.WaitForText("exit=1", 5s)) << tmux_.Screen();
   // Not at the end of the 30-second pause.
   EXPECT_LT(Clock::now() - typed, 3s);
+  // Enter only once the terminal is the shell's again: pressed while the
+  // program still had it raw, it would stay a carriage return, which the
+  // line-reading sh never takes for the end of the line.
+  tmux_.Press("Enter");
   // The rest reached the shell, which ran it.
   EXPECT_TRUE(tmux_.WaitForText("typed-42")) << tmux_.Screen();
 }

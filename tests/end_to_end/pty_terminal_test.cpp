@@ -26,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kCursorQuestion = "\x1b[6n";
+// Starts the program through a shell that writes its process id into "pid".
+constexpr const char* kWritingPid = R"(sh -c 'echo $$ >pid; exec "$0" "$@"' "$t")";
 
 class ProgramOnPty : public ::testing::Test {
  protected:
@@ -35,10 +37,22 @@ class ProgramOnPty : public ::testing::Test {
 
   // The program in the test's directory, then its exit status and, in hex,
   // whatever it left in the terminal's input for the next reader.
-  std::string Command(const std::string& tail) {
-    return "cd " + ShellQuoted(dir_) + " && \"$t\" " + tail +
+  // `program` starts it: the program itself, or a shell that first writes
+  // its process id (kWritingPid).
+  std::string Command(const std::string& tail, const std::string& program = "\"$t\"") {
+    return "cd " + ShellQuoted(dir_) + " && " + program + " " + tail +
            "; echo \"exit=$?\"; stty -icanon -echo min 0 time 5;"
            " echo \"left=[$(dd bs=256 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n')]\"";
+  }
+
+  // The process id a test's shell wrote into "pid"; 0 while there is none.
+  int ReadPid() {
+    for (int i = 0; i < 250; ++i, std::this_thread::sleep_for(20ms)) {
+      std::ifstream in(fs::path(dir_) / "pid");
+      int pid = 0;
+      if (in >> pid) return pid;
+    }
+    return 0;
   }
 
   TemporaryDirectory temporary_{"tolvar-pty"};
@@ -445,6 +459,70 @@ TEST_F(ProgramOnPty, ContinuedWithNoAnswerTheWindowGoesBelowTheLastRow) {
   ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
   EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
   EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), 7);
+  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+}
+
+// SIGTERM or SIGHUP while the start's question is on its way over a slow
+// link: the answer comes after the signal, and the program ends only once it
+// has taken it, so the shell never gets it; keys typed meanwhile are the
+// shell's.
+TEST_F(ProgramOnPty, ASignalDuringTheCursorQuestionLeavesTheLateAnswerToNobody) {
+  for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    PtySession pty(Command("/F:NEVER.TXT /D:1", kWritingPid));
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    const int pid = ReadPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, signalNumber);
+    pty.ReadFor(50ms);  // the link's delay
+    pty.Send("ab\x1b[5;1R");
+    ASSERT_TRUE(pty.ReadUntil("left=[", 20s)) << pty.Output();
+    pty.WaitForExit();
+    EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), std::to_string(128 + signalNumber));
+    EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "6162");
+    fs::remove(fs::path(dir_) / "pid");
+  }
+}
+
+// The start's late answer came during the wait and the key decoder took it:
+// the end does not wait for it again, and the continue's question takes
+// its own answer, not that one's place.
+TEST_F(ProgramOnPty, AnAnswerTheDecoderTookIsNeitherAwaitedAgainNorTakenForALaterOne) {
+  {
+    PtySession pty(Command("/F:later.txt /D:1"));
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.Send("\x1b[5;1R");
+    pty.ReadFor(300ms);
+    Touch("later.txt");
+    // Awaited again, it would hold the end until five seconds after the question.
+    ASSERT_TRUE(pty.ReadUntil("left=[", 2500ms)) << pty.Output();
+    EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "3");
+    EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
+  }
+  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  pty.Send("\x1b[20;1R");
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGSTOP);
+  pty.ReadFor(200ms);
+  const std::string stopped = pty.Output() + "\x1b[3;1Hshell-prompt";
+  const std::size_t continuedAt = pty.Output().size();
+  kill(pty.Pid(), SIGCONT);
+  for (int i = 0; i < 500 && pty.Output().find(kCursorQuestion, continuedAt) == std::string::npos;
+       ++i) {
+    pty.ReadFor(10ms);
+  }
+  pty.Send("\x1b[3;13R");
+  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
+  pty.ReadFor(300ms);
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  // Taken for no answer, the prompt would be on the last row and scrolled up to row 6.
+  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
+  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 3);
   EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
 }
 

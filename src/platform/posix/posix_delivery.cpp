@@ -215,15 +215,21 @@ unsigned long long EffectiveCapabilities() {
 
 class TerminalWays : public DeliveryWays {
  public:
-  TerminalWays(int terminalFd, int errorFd, const std::function<void()>& beforeRunning)
-      : terminalFd_(terminalFd), errorFd_(errorFd), beforeRunning_(beforeRunning) {}
+  TerminalWays(int terminalFd, int errorFd, const std::function<void()>& beforeRunning,
+               const std::function<void()>& beforeDelivering)
+      : terminalFd_(terminalFd),
+        errorFd_(errorFd),
+        beforeRunning_(beforeRunning),
+        beforeDelivering_(beforeDelivering) {}
 
   std::string Type(std::string_view text) override {
+    if (beforeDelivering_) beforeDelivering_();
     const int refusal = TypeIntoTerminal(terminalFd_, text);
     if (refusal == 0) return {};
     return "the terminal refused typed input (" + std::string(std::strerror(refusal)) + ")";
   }
   std::string Run(const std::string& command) override {
+    if (beforeDelivering_) beforeDelivering_();
     const ShellRun run = RunThroughShell(command, terminalFd_, beforeRunning_);
     signal_ = run.signal;
     if (run.failure == 0) return {};
@@ -239,6 +245,7 @@ class TerminalWays : public DeliveryWays {
   int terminalFd_;
   int errorFd_;
   const std::function<void()>& beforeRunning_;
+  const std::function<void()>& beforeDelivering_;
   int signal_ = 0;
 };
 
@@ -337,7 +344,8 @@ bool ShellIsProvenReader(int terminalFd) {
 
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
                                 bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
-                                int errorFd, const std::function<void()>& beforeRunning) {
+                                int errorFd, const std::function<void()>& beforeRunning,
+                                const std::function<void()>& beforeDelivering) {
   if (!AnythingToDeliver(mode, cells)) return {};
   DeliveryFacts facts;
   facts.terminalOwned = terminalFd >= 0;
@@ -347,7 +355,7 @@ PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cell
   facts.queueSize = kTerminalQueueCharacters;
   facts.unit = TextUnit::kBytes;
   facts.cellsAreCodePage437 = cellsAreCodePage437;
-  TerminalWays ways(terminalFd, errorFd, beforeRunning);
+  TerminalWays ways(terminalFd, errorFd, beforeRunning, beforeDelivering);
   const Delivery delivery = DeliverKeys(mode, cells, facts, ways);
   return {.typed = delivery.typed, .signal = ways.Signal()};
 }

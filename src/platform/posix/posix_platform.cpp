@@ -222,6 +222,11 @@ int MillisecondsFrom(std::uint64_t now, std::uint64_t deadline) {
 
 }  // namespace
 
+void PosixPlatform::Decode(std::string_view bytes) {
+  decoder_.Feed(bytes, NowMilliseconds());
+  terminal_.NoteReportsDropped(decoder_.CursorReports());
+}
+
 bool PosixPlatform::DecodeUntilKey() {
   while (!decoder_.HasKey()) {
     if (!terminal_.InUse()) return false;
@@ -233,7 +238,7 @@ bool PosixPlatform::DecodeUntilKey() {
     const std::optional<char> byte =
         terminal_.ReadByte(deadline ? MillisecondsFrom(now, *deadline) : 0);
     if (byte) {
-      decoder_.Feed(std::string_view(&*byte, 1), NowMilliseconds());
+      Decode(std::string_view(&*byte, 1));
     } else if (!decoder_.AwaitingMore()) {
       return false;
     } else if (terminal_.InputDescriptor() < 0) {
@@ -252,8 +257,24 @@ void PosixPlatform::TakeRestOfPaste() {
     if (terminal_.InputDescriptor() < 0 && !terminal_.KeptInput()) return;
     const std::optional<char> byte =
         terminal_.ReadByte(MillisecondsFrom(now, std::min(limit, *decoder_.PasteDeadline())));
-    if (byte) decoder_.Feed(std::string_view(&*byte, 1), NowMilliseconds());
+    if (byte) Decode(std::string_view(&*byte, 1));
   }
+}
+
+std::string PosixPlatform::TakeUnusedInput() {
+  // Bytes read from the queue go back by typing them; where the system
+  // refuses that, the queue is left as it is.
+  const bool queueToo = terminal_.QueueHoldsInput() && TypingAllowedHere();
+  Decode(terminal_.TakeArrivedInput(queueToo));
+  TakeRestOfPaste();
+  return terminal_.TakeUnusedInput(decoder_.TakeUnread());
+}
+
+std::string PosixPlatform::TakeLateInput() {
+  if (!terminal_.TakeBackForInput()) return {};
+  std::string late = TakeUnusedInput();
+  terminal_.GiveBack();
+  return late;
 }
 
 bool PosixPlatform::InputWaiting() {
@@ -373,10 +394,10 @@ bool PosixPlatform::InputIsTheTerminal() const {
 void PosixPlatform::Terminate(int code) {
   Paint();
   // Keys the program did not use are the shell's; a late answer to the
-  // cursor question is nobody's.
+  // cursor question is nobody's, and neither is any part of a paste.
   TakeRestOfPaste();
   terminal_.AwaitLateCursorReport(decoder_.CursorReports());
-  const std::string unused = terminal_.TakeUnusedInput(decoder_.TakeUnread());
+  std::string unused = TakeUnusedInput();
   const bool ours = terminal_.InUse();
   // A line told on the terminal goes below the window, as a signal's end leaves the cursor.
   if (AnythingToTell() && ScreenShown() && isatty(STDERR_FILENO) == 1) {
@@ -386,9 +407,12 @@ void PosixPlatform::Terminate(int code) {
   TellWhatWaited();
   WriteAskedScreenDump(*this, image_);
   const auto endOpenLine = [this] { EndOpenLine(); };
+  // A paste that began while the end was prepared is taken whole as well,
+  // before the queue is discarded or the command runs.
+  const auto takeLateInput = [this, &unused] { unused += TakeLateInput(); };
   const PosixDelivery delivery = DeliverToTerminal(
       AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), ours ? terminal_.Descriptor() : -1,
-      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine);
+      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine, takeLateInput);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);

@@ -60,12 +60,23 @@ class PosixPlatform : public RealPc {
   // Sleeps until the tick boundary of `target`, handling terminal events on
   // the way; with `untilInput`, ends early once input waits. The tick reached.
   std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);
+  // Gives the decoder bytes as they arrive; the terminal learns of the
+  // cursor answers among them.
+  void Decode(std::string_view bytes);
   // Reads from the terminal, a byte at a time, until a whole key has been
   // decoded; false when none is there yet.
   bool DecodeUntilKey();
   // A paste still arriving as the program ends is read to its end (for a
   // bounded time), so none of it is left for the shell.
   void TakeRestOfPaste();
+  // All the input the terminal sent that the program has not used: what it
+  // holds and what waits in the queue go through the decoder, so that a
+  // paste begun anywhere in them is taken whole as above and cursor reports
+  // are dropped; the rest, as typed, for the shell.
+  std::string TakeUnusedInput();
+  // The same for what reached the terminal after it was given back, read
+  // with the terminal raw for that moment.
+  std::string TakeLateInput();
   // A key (or, with standard input redirected, a byte of it) waits.
   bool InputWaiting();
   // True when the wait about to start watches every place input can come

@@ -1,11 +1,17 @@
 #include "platform/posix/posix_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+
+#include "platform/posix/terminal_cursor_report.h"
 
 namespace tolvar {
 namespace {
@@ -13,6 +19,9 @@ namespace {
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kStoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr std::size_t kCursorMoveSize = 24;
+// What a signal reads while it awaits a cursor answer: keys typed meanwhile
+// and the answer. Keys beyond this many are left in the queue.
+constexpr std::size_t kAwaitedBytes = 256;
 
 // Read by the signal handlers, so it may hold only what is safe to reach
 // from there: descriptors, a copy of the settings, a few bytes and flags.
@@ -30,6 +39,8 @@ struct TerminalRescue {
   // Set before a byte goes into the pipe, so that a pipe known empty is not
   // read at every pass.
   volatile std::sig_atomic_t woken = 0;
+  volatile std::sig_atomic_t cursorAnswersDue = 0;
+  std::atomic<std::uint64_t> cursorAskedAt{0};
   // The signals found ignored at the first installation, a bit per number.
   unsigned long long ignoredAtStart = 0;
   bool startNoted = false;
@@ -47,15 +58,60 @@ void WriteQuietly(int fd, const char* bytes, std::size_t size) {
   (void)ignored;
 }
 
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "read in a signal handler");
+
+std::uint64_t NowNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000 +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// Reads the terminal, still raw, until the answers due have come, the line
+// is gone or the signal's moment is over; the answers are dropped, the
+// other bytes are left in `bytes`. Their number.
+std::size_t AwaitDueAnswers(char (&bytes)[kAwaitedBytes]) {
+  int due = rescue.cursorAnswersDue;
+  std::size_t length = 0;
+  const std::uint64_t deadline =
+      SignalledCursorReportDeadline(rescue.cursorAskedAt, NowNanoseconds());
+  while (due > 0 && length < kAwaitedBytes) {
+    const std::uint64_t now = NowNanoseconds();
+    if (now >= deadline) break;
+    pollfd entry{rescue.fd, POLLIN, 0};
+    const int wait = static_cast<int>((deadline - now + 999'999) / 1'000'000);
+    if (poll(&entry, 1, wait) != 1 || (entry.revents & POLLIN) == 0) break;
+    if (read(rescue.fd, bytes + length, 1) != 1) break;
+    ++length;
+    const std::size_t answer = CursorReportLengthAtEnd(std::string_view(bytes, length));
+    if (answer > 0) {
+      length -= answer;
+      --due;
+    }
+  }
+  return length;
+}
+
+// Typed back for the shell once the settings are, as at a normal end.
+void ReturnBytes(const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (ioctl(rescue.fd, TIOCSTI, bytes + i) != 0) return;
+  }
+}
+
 // The interrupted paint may have stopped inside a sequence; the Escape that
-// opens the reset sequence ends it.
-void GiveTerminalBack() {
+// opens the reset sequence ends it. Ending, the program first takes the
+// answers still due out of the terminal's input.
+void GiveTerminalBack(bool ending) {
   if (rescue.armed == 0) return;
   if (rescue.sendsCodes != 0) {
     WriteQuietly(rescue.fd, kTerminalResetSequence.data(), kTerminalResetSequence.size());
     WriteQuietly(rescue.fd, rescue.cursorMove, static_cast<std::size_t>(rescue.cursorMoveLength));
   }
+  char typed[kAwaitedBytes];
+  const std::size_t typedLength = ending ? AwaitDueAnswers(typed) : 0;
   tcsetattr(rescue.fd, TCSANOW, &rescue.saved);
+  ReturnBytes(typed, typedLength);
 }
 
 void Wake() {
@@ -64,7 +120,7 @@ void Wake() {
 }
 
 extern "C" void GiveTerminalBackAndExit(int signalNumber) {
-  GiveTerminalBack();
+  GiveTerminalBack(true);
   _exit(128 + signalNumber);
 }
 
@@ -83,7 +139,7 @@ void Install(int signalNumber, void (*handler)(int)) {
 
 extern "C" void GiveTerminalBackAndStop(int signalNumber) {
   const int savedErrno = errno;
-  GiveTerminalBack();
+  GiveTerminalBack(false);
   rescue.armed = 0;
   // Stop the way the signal would have stopped the program, then carry on
   // with the handler in place again once continued.
@@ -138,6 +194,12 @@ void ArmTerminalRescue(int fd, const termios& saved, bool sendsCodes) {
 }
 
 void DisarmTerminalRescue() { rescue.armed = 0; }
+
+void SetCursorAnswersDue(int count, std::uint64_t askedAt) {
+  // The moment first: a handler that sees the count reads it.
+  rescue.cursorAskedAt = askedAt;
+  rescue.cursorAnswersDue = count;
+}
 
 void SetRescueCursor(int row, int column, int terminalRows) {
   char move[kCursorMoveSize];

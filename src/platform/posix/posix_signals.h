@@ -3,7 +3,9 @@
 // program's one piece of global state.
 //
 // - SIGTERM, SIGHUP, SIGINT and SIGQUIT give the terminal back, leave the
-//   cursor below the window and end the process with 128 + the signal.
+//   cursor below the window and end the process with 128 + the signal. An
+//   answer to the cursor question still due is awaited a moment first, so
+//   that it does not reach the shell as typed text.
 // - SIGTSTP, SIGTTIN and SIGTTOU give the terminal back, then stop.
 // - SIGCONT and SIGWINCH are noted and wake the waiting program, which takes
 //   the terminal again or paints its image again at a safe moment.
@@ -14,6 +16,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace tolvar {
@@ -52,6 +55,10 @@ void DisarmTerminalRescue();
 void SetRescueCursor(int row, int column, int terminalRows);
 // The bytes of that move as last set; empty when none was.
 std::string_view RescueCursorMove();
+
+// How many answers to the cursor question are still due, and when (monotonic
+// nanoseconds) the last question was asked.
+void SetCursorAnswersDue(int count, std::uint64_t askedAt);
 
 // Installs the handlers of every signal above, and ignores SIGPIPE so that a
 // closed output pipe loses the output instead of the run.

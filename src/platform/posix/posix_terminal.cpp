@@ -115,10 +115,13 @@ bool PosixTerminal::AwaitByte(std::uint64_t deadline, std::string& arrived) {
 std::optional<CursorPosition> PosixTerminal::AskCursorPosition(int reportsDropped) {
   if (!CanPaint()) return std::nullopt;
   // A terminal answers in the order it was asked.
+  reportsDropped_ = reportsDropped;
   int earlier = std::max(0, AnswersDue(reportsDropped));
-  Write("\x1b[6n");
+  // Due before it is asked: a signal in between must await it.
   ++questions_;
   lastAskedAt_ = MonotonicNanoseconds();
+  NoteAnswersDue();
+  Write("\x1b[6n");
   const std::uint64_t deadline = CursorReportDeadline(lastAskedAt_, ReportWait::kAsked);
   // An earlier answer's start may wait among the bytes kept.
   std::string arrived;
@@ -137,10 +140,22 @@ std::optional<CursorPosition> PosixTerminal::AskCursorPosition(int reportsDroppe
     }
   }
   kept_ = std::move(arrived);
+  NoteAnswersDue();
   return position;
 }
 
+void PosixTerminal::NoteReportsDropped(int reportsDropped) {
+  if (reportsDropped == reportsDropped_) return;
+  reportsDropped_ = reportsDropped;
+  NoteAnswersDue();
+}
+
+void PosixTerminal::NoteAnswersDue() const {
+  SetCursorAnswersDue(std::max(0, AnswersDue(reportsDropped_)), lastAskedAt_);
+}
+
 void PosixTerminal::AwaitLateCursorReport(int reportsDropped) {
+  reportsDropped_ = reportsDropped;
   int due = AnswersDue(reportsDropped);
   if (due <= 0 || !InUse()) return;
   // The answers may already wait among the bytes kept.
@@ -155,6 +170,7 @@ void PosixTerminal::AwaitLateCursorReport(int reportsDropped) {
     if (due == 0 || !AwaitByte(deadline, arrived)) break;
   }
   kept_ = std::move(arrived);
+  NoteAnswersDue();
 }
 
 void PosixTerminal::Write(std::string_view bytes) {
@@ -207,11 +223,35 @@ bool PosixTerminal::TakeBackAfterContinue() {
 void PosixTerminal::GiveBack() {
   if (fd_ < 0 || givenBack_) return;
   if (!suspended_) {
-    Write(kTerminalResetSequence);
+    if (!takenForInput_) Write(kTerminalResetSequence);
     tcsetattr(fd_, TCSADRAIN, &saved_);
   }
   givenBack_ = true;
+  takenForInput_ = false;
   DisarmTerminalRescue();
+}
+
+bool PosixTerminal::TakeBackForInput() {
+  if (fd_ < 0 || !givenBack_ || suspended_ || hungUp_) return false;
+  // A signal meanwhile puts the settings back; the screen is already.
+  ArmTerminalRescue(fd_, saved_, false);
+  const termios raw = RawSettings(saved_, signalKeys_);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
+    DisarmTerminalRescue();
+    return false;
+  }
+  givenBack_ = false;
+  takenForInput_ = true;
+  return true;
+}
+
+void PosixTerminal::DrainQueue(std::string& bytes) {
+  while (PollInput(fd_, 0) == 1) {
+    char buffer[256];
+    const ssize_t count = read(fd_, buffer, sizeof buffer);
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
 }
 
 std::string PosixTerminal::TakeUnusedInput(std::string_view unused) {
@@ -221,15 +261,21 @@ std::string PosixTerminal::TakeUnusedInput(std::string_view unused) {
   // Only when something must go back: whatever arrived after it must then
   // follow it again. Otherwise the queue is left alone.
   if (bytes.empty() || !InUse()) return bytes;
-  while (PollInput(fd_, 0) == 1) {
-    char buffer[256];
-    const ssize_t count = read(fd_, buffer, sizeof buffer);
-    if (count <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
+  DrainQueue(bytes);
   while (TakeCursorReport(bytes)) {
   }
   return bytes;
+}
+
+std::string PosixTerminal::TakeArrivedInput(bool queueToo) {
+  std::string bytes;
+  bytes.swap(kept_);
+  if (queueToo && InUse() && !hungUp_) DrainQueue(bytes);
+  return bytes;
+}
+
+bool PosixTerminal::QueueHoldsInput() const {
+  return InUse() && !hungUp_ && PollInput(fd_, 0) == 1;
 }
 
 void PosixTerminal::ReturnInput(std::string_view bytes) {

@@ -62,6 +62,9 @@ class PosixTerminal {
   // while longer, so that they never reach the shell. Typed bytes are kept
   // as above.
   void AwaitLateCursorReport(int reportsDropped);
+  // The key decoder has taken this many answers out of the input so far;
+  // a signal that ends the program awaits only those still due.
+  void NoteReportsDropped(int reportsDropped);
 
   void Write(std::string_view bytes);
   // One byte of input, waiting at most timeoutMilliseconds: first the bytes
@@ -83,17 +86,31 @@ class PosixTerminal {
   // bytes kept), followed by what waits in the queue behind it, cursor
   // reports taken out; called while still in raw mode.
   std::string TakeUnusedInput(std::string_view unused);
+  // The bytes kept and, when `queueToo`, all that waits in the queue, taken
+  // out in the order they came.
+  std::string TakeArrivedInput(bool queueToo);
+  // True when bytes wait in the queue (in raw mode, every byte counts).
+  bool QueueHoldsInput() const;
+  // Given back, the terminal may still receive bytes the other end sent
+  // before it saw the program end: raw mode again for a moment, nothing
+  // written, so that they are read as keys rather than echoed or edited.
+  // False when the terminal is not the program's to take. GiveBack ends it.
+  bool TakeBackForInput();
   // Types `bytes` back into the terminal's queue for the next reader.
   void ReturnInput(std::string_view bytes);
 
  private:
   void TakeRawMode();
+  // Appends all that waits in the queue to `bytes`.
+  void DrainQueue(std::string& bytes);
   // Waits until `deadline` (monotonic nanoseconds) for one byte and adds it
   // to `arrived`; false once the deadline has passed.
   bool AwaitByte(std::uint64_t deadline, std::string& arrived);
 
   // Of the questions asked and the answers this class took itself.
   int AnswersDue(int reportsDropped) const { return questions_ - answersTaken_ - reportsDropped; }
+  // Tells the signal handlers what is due now.
+  void NoteAnswersDue() const;
 
   int fd_ = -1;
   termios saved_{};
@@ -102,10 +119,12 @@ class PosixTerminal {
   bool hungUp_ = false;
   bool signalKeys_ = false;
   bool canPaint_ = true;
-  bool startedAway_ = false;  // started in the background, never yet in use
+  bool startedAway_ = false;    // started in the background, never yet in use
+  bool takenForInput_ = false;  // by TakeBackForInput: the screen was given back already
   std::string kept_;
-  int questions_ = 0;     // cursor questions asked
-  int answersTaken_ = 0;  // of their answers, those taken here
+  int questions_ = 0;       // cursor questions asked
+  int answersTaken_ = 0;    // of their answers, those taken here
+  int reportsDropped_ = 0;  // those the key decoder took, as last told
   std::uint64_t lastAskedAt_ = 0;
 };
 

@@ -7,8 +7,8 @@ namespace {
 
 bool EndsTheName(wchar_t character) { return character == L' ' || character == L'\t'; }
 
-// The program's name ends at the first blank or tab; inside quotes they
-// belong to it, as the C run-time reads the name.
+}  // namespace
+
 std::size_t EndOfProgramName(std::wstring_view line) {
   bool quoted = false;
   std::size_t at = 0;
@@ -18,8 +18,6 @@ std::size_t EndOfProgramName(std::wstring_view line) {
   }
   return at;
 }
-
-}  // namespace
 
 std::string TailOfCommandLine(std::wstring_view line) {
   std::size_t at = EndOfProgramName(line);

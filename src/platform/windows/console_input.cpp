@@ -3,12 +3,13 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/windows/command_interpreter.h"
 #include "platform/windows/console_keys.h"
+#include "platform/windows/process_command_line.h"
 
 namespace tolvar {
 namespace {
@@ -74,8 +75,6 @@ bool ConsoleInput::SharedWithAnotherProgram() const {
 
 namespace {
 
-constexpr const wchar_t* kInterpreters[] = {L"cmd.exe", L"powershell.exe", L"pwsh.exe"};
-
 struct ParentProcess {
   DWORD id = 0;
   std::wstring executable;
@@ -102,21 +101,6 @@ std::optional<ParentProcess> ParentOfThisProcess() {
   return std::nullopt;
 }
 
-bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
-}
-
-bool IsCommandInterpreter(std::wstring_view executable) {
-  // The snapshot may give a whole path: only the name counts.
-  const std::size_t slash = executable.find_last_of(L"\\/");
-  const std::wstring_view name =
-      slash == std::wstring_view::npos ? executable : executable.substr(slash + 1);
-  return std::any_of(std::begin(kInterpreters), std::end(kInterpreters),
-                     [&](const wchar_t* known) { return SameNameIgnoringCase(name, known); });
-}
-
 bool AttachedToThisConsole(DWORD process) {
   std::vector<DWORD> processes(64);
   for (;;) {
@@ -136,7 +120,13 @@ bool AttachedToThisConsole(DWORD process) {
 bool ConsoleInput::ParentInterpreterReads() const {
   if (!Present()) return false;
   const std::optional<ParentProcess> parent = ParentOfThisProcess();
-  return parent && IsCommandInterpreter(parent->executable) && AttachedToThisConsole(parent->id);
+  if (!parent || !IsCommandInterpreter(parent->executable) || !AttachedToThisConsole(parent->id)) {
+    return false;
+  }
+  // Started to run one command, it ends once this program has; a command
+  // line that cannot be read proves no reader either.
+  const std::optional<std::wstring> line = CommandLineOfProcess(parent->id);
+  return line && !EndsAfterItsCommand(parent->executable, *line);
 }
 
 bool ConsoleInput::Type(std::span<const KeyCell> cells) {

@@ -382,6 +382,23 @@ def started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed(_
               "nothing told", console)
 
 
+def started_by_cmd_c_from_a_unix_shell_the_command_runs_once(_, exe):
+    # `wine cmd /c "tolvar ..."`, as a scheduled task or another program
+    # starts it: the parent is cmd on the same console, but one started to
+    # run that line and end, so nothing would read a typed command. The
+    # carets keep the redirection in the command, as the user means it.
+    line = windows_path(exe) + " /F:HERE.TXT /D:1 /R:echo ran^>^>RAN.LOG"
+    with WineConsole("cmdc", program=["cmd", "/c", line]) as console:
+        console.wait_for_text("seconds for file -")
+        open(console.path("HERE.TXT"), "w").close()
+        check(console.ended_with() == 3, "a found file ends cmd /c with level 3", console)
+        log = console.path("RAN.LOG")
+        check(os.path.exists(log) and open(log, "rb").read() == b"ran\r\n",
+              "the command ran once through cmd /c", console)
+        check(not any(row.startswith("tolvar: ") for row in console.rows_text()),
+              "nothing told", console)
+
+
 def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):
     # Keys then come from standard input, so the console's own input is not
     # taken over: Ctrl-C there still stops the program. A helper runs the
@@ -426,6 +443,34 @@ def a_tall_console_keeps_every_line_when_the_view_scrolls(console, exe):
     console.press("x")
     console.wait_for_prompt_after(command)
     check(console.level() == 1, "the key ends the wait with level 1", console)
+
+
+def a_console_with_scroll_back_moves_its_view_and_keeps_every_line(console, exe):
+    # A buffer taller than its window, as a console with scroll-back has.
+    # The prompt ends on the 24th row, so the start's scroll (the cursor on
+    # the 25th) moves the view down one row over the spare rows below it,
+    # and every line keeps its place in the buffer. The helper reads the
+    # buffer back, the key that ends the wait leaving its command for cmd.
+    start(console, exe)
+    helper = os.path.join(os.path.dirname(os.path.abspath(exe)), "tolvar_console_buffer.exe")
+    console.type("set B=" + windows_path(helper))
+    console.run("%B% tall 300")
+    console.run("for /L %i in (1,1,20) do @echo line%i")
+    console.type("%T% /F:NOPE.TXT /D:1")
+    console.wait_for_text("seconds for file -")
+    shown = console.path("SHOWN.TXT")
+    console.type("x%B% show " + windows_path(shown))
+
+    def read_back():
+        return open(shown, encoding="utf-8").read().split("\n") if os.path.exists(shown) else []
+    # The window's place and 40 rows, each ended.
+    console.wait_for(lambda: len(read_back()) == 42, 30, "the buffer read back")
+    rows = read_back()
+    check(rows[0] == "window=1", "the view moved down one row: %r" % rows[0])
+    check(rows[2].startswith(console.prompt + "for /L"), "the typed line kept its row: %r" % rows[2])
+    for number in range(1, 21):
+        check(rows[number + 2].startswith("line%d" % number),
+              "line %d kept its row: %r" % (number, rows[number + 2]))
 
 
 def the_shadow_falls_on_the_users_text(console, exe):
@@ -497,8 +542,10 @@ SCENARIOS = {f.__name__: f for f in (
     a_typed_command_keeps_its_letters_beyond_ascii,
     a_typed_command_in_code_page_437_keeps_its_letters,
     started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed,
+    started_by_cmd_c_from_a_unix_shell_the_command_runs_once,
     with_input_redirected_the_console_keeps_ctrl_c_a_signal,
     a_tall_console_keeps_every_line_when_the_view_scrolls,
+    a_console_with_scroll_back_moves_its_view_and_keeps_every_line,
     the_shadow_falls_on_the_users_text,
     a_name_beyond_ascii_shows_centred_by_characters_and_is_found,
     a_tail_of_tabs_names_no_file,

@@ -134,6 +134,7 @@ TEST(KeyDecoding, AGapUnderTheLimitJoinsASequenceAndAGapOfTheLimitSplitsIt) {
       {"a urxvt mouse report", "\x1b[32;10;5M", {}},
       {"a cursor report", "\x1b[12;40R", {}},
       {"a paste", "\x1b[200~ab\x1b[201~", {{0, 0}}},
+      {"a paste whose last byte is an Escape", "\x1b[200~a\x1b\x1b[201~", {{0, 0}}},
   };
   for (const Case& c : cases) {
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {

@@ -292,6 +292,30 @@ TEST(TerminalTyping, TheKeysAreTypedWithoutEchoAndTheModesAreGivenBack) {
   EXPECT_EQ(answer, 0);
 }
 
+// The last look at the input comes before the queue is discarded for
+// typing and before the command runs: what it takes then is not lost with
+// the queue, and the command starts after it.
+TEST(TerminalTyping, TheLookBeforeDeliveringComesBeforeTheDiscardAndBeforeTheRun) {
+  const int answer = InTerminalOfItsOwn([](int master, int terminal) {
+    const char late[] = "late\r";
+    if (write(master, late, sizeof late - 1) != sizeof late - 1) return 2;
+    std::string seen;
+    const std::function<void()> look = [&] { seen = LineRead(terminal); };
+    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf("ok\r"), false, terminal, true, 2, {}, look)
+             .typed) {
+      return 3;
+    }
+    if (seen != "late\n" || LineRead(terminal) != "ok\n") return 4;
+    seen.clear();
+    const std::function<void()> order = [&] { seen += "look "; };
+    const std::function<void()> mark = [&] { seen += "run "; };
+    DeliverToTerminal(DeliveryMode::kRun, CellsOf("true\r"), false, terminal, true, 2, mark, order);
+    return seen == "look run " ? 0 : 5;
+  });
+  if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
+  EXPECT_EQ(answer, 0);
+}
+
 // A SIGTERM or SIGHUP that comes while the command is being started, before
 // its process is known, still reaches it: the command never gets to its end.
 TEST(ShellRunning, ASignalWhileTheCommandStartsReachesIt) {
