@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +183,58 @@ TEST_F(FileSearchBinary, NamesBeyondAsciiAndWithoutExtensionAreFoundOnDisk) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RunIn(dir_, "/F:" + c.name), c.level);
   }
+}
+
+// A shell command that writes its process's id to `pidFile`, lowers the
+// descriptor limit to `limit` and runs the program with `arguments` in the
+// same process.
+std::string UnderDescriptorLimit(const std::string& pidFile, int limit,
+                                 const std::string& arguments) {
+  return "sh -c 'echo $$ > " + pidFile + "; ulimit -n " + std::to_string(limit) + "; exec \"$0\" " +
+         arguments + "' " + ShellQuoted(BinaryPath());
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Out of descriptors from the start (with five, the program's own pipe
+// takes the last two): the terminal cannot be opened and no directory can
+// be read. Each is told once on standard error, however many tests fail
+// so; the wait goes on, a signal ends it with its level, and the terminal
+// is as it was. A name spelt as on disk is still found by its lookup.
+TEST_F(FileSearchBinary, OutOfDescriptorsIsToldOnceAndTheWaitGoesOn) {
+  MakeFile(dir_ + "/FOUND.TXT");
+  TmuxSession tmux({.columns = 200, .rows = 25});
+  tmux.Run("cd " + ShellQuoted(dir_) + " && stty -g > before && " +
+           UnderDescriptorLimit("pid", 5, "/F:found.txt /D:1") +
+           "; echo \"level $?\"; stty -g > after");
+  const std::string terminal =
+      "tolvar: the terminal /dev/tty could not be opened, so no window is shown: out of file "
+      "descriptors (Too many open files)";
+  const std::string reading =
+      "tolvar: a directory could not be read for the file test, tried again at each test: out of "
+      "file descriptors (Too many open files)";
+  ASSERT_TRUE(tmux.WaitForText(terminal)) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText(reading)) << tmux.Screen();
+  std::this_thread::sleep_for(3s);  // LetTimePass: a few more tests, each failing alike
+  EXPECT_EQ(Occurrences(tmux.Screen(), terminal), 1) << tmux.Screen();
+  EXPECT_EQ(Occurrences(tmux.Screen(), reading), 1) << tmux.Screen();
+  const pid_t pid = std::stoi(ReadAll(dir_ + "/pid"));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_TRUE(tmux.WaitForText("level 143")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForRows([&](const std::vector<std::string>&) {
+    return fs::exists(dir_ + "/after") && !ReadAll(dir_ + "/after").empty();
+  }));
+  EXPECT_EQ(ReadAll(dir_ + "/after"), ReadAll(dir_ + "/before"));
+
+  const auto level = tmux.RunForExitStatus(UnderDescriptorLimit("pid", 5, "/F:FOUND.TXT /D:1"));
+  ASSERT_TRUE(level.has_value()) << tmux.Screen();
+  EXPECT_EQ(*level, 3);
 }
 
 // The directory of 200,000 entries. ctest makes it once a run, before the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 namespace tolvar {
 namespace {
@@ -62,19 +63,40 @@ std::optional<std::uint64_t> MountOf(const struct statx& info) {
   return info.stx_mnt_id;
 }
 
+constexpr char kNotRead[] =
+    "a directory could not be read for the file test, tried again at each test";
+constexpr char kNoStatus[] =
+    "a path's status could not be read for the file test, tried again at each test";
+
+// False: the directory is not read (a shortage told).
+bool Unread(ShortageNotice* shortages, int error) {
+  if (shortages != nullptr) shortages->Tell(error, kNotRead);
+  return false;
+}
+
 }  // namespace
 
 bool PosixListDirectory(const std::string& path,
-                        const std::function<bool(std::string_view name)>& visit) {
+                        const std::function<bool(std::string_view name)>& visit,
+                        ShortageNotice* shortages) {
   DIR* dir = opendir(PosixName(path));
-  if (dir == nullptr) return false;
-  while (const dirent* entry = readdir(dir)) {
+  if (dir == nullptr) return Unread(shortages, errno);
+  // readdir tells its end and its failure apart only by errno, which a
+  // visit may have set meanwhile.
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!visit(name)) break;
   }
   closedir(dir);
-  return true;
+  return error == 0 || Unread(shortages, error);
 }
 
 bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path) {
@@ -104,7 +126,7 @@ int WorkingDirectoryHandle::Descriptor() {
 }
 
 PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
-                           WorkingDirectoryHandle* workingDirectory) {
+                           WorkingDirectoryHandle* workingDirectory, ShortageNotice* shortages) {
   // The working directory's own status is asked through its descriptor:
   // resolving "." costs the kernel as much again as the status itself.
   const int descriptor =
@@ -116,6 +138,7 @@ PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
   if (statx(throughDescriptor ? descriptor : AT_FDCWD, throughDescriptor ? "" : PosixName(path),
             throughDescriptor ? AT_EMPTY_PATH : 0, STATX_BASIC_STATS | kUniqueMountId,
             &info) != 0) {
+    if (shortages != nullptr) shortages->Tell(errno, kNoStatus);
     return PathStatus{};
   }
   PathStatus status;

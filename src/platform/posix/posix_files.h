@@ -10,13 +10,16 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix/shortage_notice.h"
 
 namespace tolvar {
 
 // Every entry name but "." and "..", until visit returns false. False when
-// the directory cannot be opened.
+// the directory cannot be opened or its reading fails part way; where that
+// is for want of descriptors or memory, `shortages` is told.
 bool PosixListDirectory(const std::string& path,
-                        const std::function<bool(std::string_view name)>& visit);
+                        const std::function<bool(std::string_view name)>& visit,
+                        ShortageNotice* shortages = nullptr);
 
 // What statfs said of each mount's file system, kept by the mount's
 // unique identity: a directory's status then stays one lookup, and a new
@@ -54,9 +57,11 @@ class WorkingDirectoryHandle {
 // Links followed; every error (missing, no permission, a loop of links, a
 // name too long) reads as kind kNone. Only a directory is asked which file
 // system it lies on. `workingDirectory`, when given, is asked for the
-// working directory, which the empty path names.
+// working directory, which the empty path names. A status not read for
+// want of memory is told to `shortages`.
 PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
-                           WorkingDirectoryHandle* workingDirectory = nullptr);
+                           WorkingDirectoryHandle* workingDirectory = nullptr,
+                           ShortageNotice* shortages = nullptr);
 
 // The real-time clock, which file times are stamped from.
 FileTime PosixFileClock();
