@@ -25,6 +25,9 @@ class Visits {
     std::uint64_t device;
     std::uint64_t inode;
     std::size_t part;
+    // Where the file system does not promise the numbers unique, the path
+    // walked too: two directories there may share them.
+    std::string path;
     auto operator<=>(const Visit&) const = default;
   };
 
@@ -59,7 +62,9 @@ enum class Spelling { kOther, kOwn, kOwnLookedUp };
 // searched again: what it gave the first time, it gives again. Reached at
 // another part, it is searched from the reading the memory already holds,
 // so however links loop, a test reads each directory once and walks each
-// (directory, part) pair once.
+// (directory, part) pair once. A directory is known again by its device
+// and inode only where its file system promises them unique; elsewhere by
+// the path walked too.
 class FileSearch {
  public:
   FileSearch(FileSystem& files, const SearchedName& name, DirectoryMemory& memory,
@@ -90,7 +95,10 @@ class FileSearch {
   bool Walk(const std::string& directory, const PathStatus& status, std::size_t depth,
             Spelling spelling) {
     if (status.kind != EntryKind::kDirectory) return false;
-    if (!visits_.First({status.device, status.inode, depth})) return false;
+    if (!visits_.First({status.device, status.inode, depth,
+                        status.uniqueIdentity ? std::string() : directory})) {
+      return false;
+    }
     if (depth == path_.directories.size()) return FileIn(directory, status, spelling);
     const std::string_view part = path_.directories[depth];
     const std::string joined =
@@ -109,8 +117,8 @@ class FileSearch {
   bool FileIn(const std::string& directory, const PathStatus& status, Spelling spelling) {
     const bool literal = name_.Literal();
     const std::string_view lookup = name_.Lookup();
-    if (literal && spelling != Spelling::kOwnLookedUp && !memory_.RulesOutOwnSpelling(status) &&
-        CountsLookupIn(directory, spelling)) {
+    if (literal && spelling != Spelling::kOwnLookedUp &&
+        !memory_.RulesOutOwnSpelling(directory, status) && CountsLookupIn(directory, spelling)) {
       return true;
     }
     return memory_.FirstMatch(files_, directory, status, path_.directories.size(),

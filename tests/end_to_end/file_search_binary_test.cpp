@@ -413,6 +413,35 @@ TEST_F(TmpfsDirectory, AnUnchangedDirectoryIsReadInFullAgainAfterAMinute) {
   EndRun(pid, input);
 }
 
+// bindfs over a tree whose "data" is the root of a second file system: the
+// tree's root and "data" show one device and inode (both tmpfs roots), and
+// a file in "data" is found all the same. Needs root, bindfs and FUSE, in a
+// mount namespace of the test's own (unshare -m).
+TEST_F(FileSearchBinary, AFileBelowAPassThroughMountThatRepeatsNumbersIsFound) {
+  const std::string mounts =
+      "mkdir tree view && mount -t tmpfs tmpfs tree && mkdir tree/data && "
+      "mount -t tmpfs tmpfs tree/data && touch tree/data/new.csv || exit 121; "
+      "bindfs -f tree view & "
+      "for i in $(seq 400); do mountpoint -q view && break; sleep 0.05; done; "
+      "mountpoint -q view || exit 120; ";
+  const std::string probe = "cd " + ShellQuoted(dir_) + "/probe || exit 122; " + mounts +
+                            "s=$(stat -c %d.%i view view/data | uniq | wc -l); "
+                            "umount view; wait; test \"$s\" = 1";
+  fs::create_directories(dir_ + "/probe");
+  if (geteuid() != 0 ||
+      std::system(("unshare -m sh -c " + ShellQuoted(probe) + " >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "needs root, bindfs (tools/prepare-machine test) and a FUSE mount in a mount "
+                    "namespace, with two tmpfs roots showing one device and inode through it";
+  }
+  const std::string run = mounts +
+                          "cd view && \"$0\" '/F:DATA\\*.CSV' /D:1 /M:1; s=$?; cd ..; "
+                          "umount view; wait; exit $s";
+  int input = -1;
+  const pid_t pid = Start(dir_, {"unshare", "-m", "sh", "-c", run, BinaryPath()}, input);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(ExitWithin(pid, input, 20s), 3);
+}
+
 // An overlay mount whose lower layer gains a file: the merged directory's
 // status stays exactly as it was, so only a reading at every test finds it.
 // Mounting needs a user and mount namespace of its own (unshare -rm).

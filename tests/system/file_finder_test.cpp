@@ -258,6 +258,44 @@ TEST_F(FileFinderTest, LinksThatLeadBackReadEachDirectoryOncePerTest) {
   }
 }
 
+// A user-space pass-through mount (bindfs) over a tree with a second file
+// system inside: its root and a directory below may show one device and
+// inode. Neither a reading nor a visit of one stands for the other, in a
+// test or in a run; where the numbers are promised unique, they do.
+TEST_F(FileFinderTest,
+       DirectoriesSharingNumbersOnAFileSystemThatDoesNotPromiseThemAreEachSearched) {
+  struct Case {
+    const char* name;
+    const char* file;  // the one file, in a directory that shares its numbers
+  };
+  const Case cases[] = {
+      {"DATA\\*.CSV", "data/new.csv"},    // the top's reading would stand for data's
+      {"DATA\\NEW.CSV", "data/new.csv"},  // so would its reading for the last part
+      {"SUB\\NEW.CSV", "sub/new.csv"},    // "SUB", walked first, would stand for "sub"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedPc machine;
+    machine.operationBudget = 1'000'000'000;
+    for (const char* directory : {"", "data", "SUB", "sub"}) {
+      machine.AddDirectory(directory);
+      SimulatedEntry& entry = machine.files.at(directory);
+      entry.device = 44;
+      entry.inode = 2;
+      entry.timesShowEntryChanges = false;
+      entry.uniqueIdentity = false;
+    }
+    machine.AddFile(c.file);
+    machine.Advance(60 * kSecond);
+    FileFinder run(machine, machine);
+    for (int test = 0; test < 3; ++test) {
+      EXPECT_EQ(run.FileExists(Text(strings, c.name)), kTrue) << "test " << test;
+      machine.Advance(kInterval);
+    }
+    EXPECT_EQ(FileExists(machine, Text(strings, c.name)), kTrue);
+  }
+}
+
 // Random changes at random moments, with coarse file clocks: the run's
 // answers are always those of a test that remembers nothing.
 // A later test of a name its directory's standing reading shows absent

@@ -31,16 +31,20 @@ FileTime FromStatx(const statx_timestamp& time) {
 constexpr unsigned kUniqueMountId = 0x00004000U;
 
 // The file systems whose directory times tell every change of the entries
-// (statfs f_type). Each is local, so no other machine or user-space server
-// changes a directory behind this kernel, and each stamps a directory's
-// modification and change times in the same operation that adds, removes
-// or renames one of its entries. Every other type, known or not, is left
+// (statfs f_type), and whose device and inode numbers are unique. Each is
+// local, so no other machine or user-space server changes a directory
+// behind this kernel; each stamps a directory's modification and change
+// times in the same operation that adds, removes or renames one of its
+// entries; and each gives every directory a device and inode pair that no
+// other directory has meanwhile. Every other type, known or not, is left
 // out: network and cluster file systems (NFS, SMB, AFS, Ceph, Lustre,
 // OCFS2, GFS2), where another machine's change shows late or by another
 // clock; user-space ones (FUSE, VirtualBox shared folders), which report
-// what their server tells; overlay and union mounts, whose merged
-// directory keeps its status when a lower layer gains an entry; FAT and
-// others that keep a directory's times loosely or not at all.
+// what their server tells (a pass-through of several file systems, such as
+// bindfs, may give two directories one pair); overlay and union mounts,
+// whose merged directory keeps its status when a lower layer gains an
+// entry; FAT and others that keep a directory's times loosely or not at
+// all.
 bool FileSystemStampsEntryChanges(const char* path) {
   constexpr std::array<unsigned long, 6> kFaithfulTypes = {
       0xEF53,      // ext2, ext3, ext4
@@ -149,7 +153,10 @@ PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
   status.modified = FromStatx(info.stx_mtime);
   status.changed = FromStatx(info.stx_ctime);
   if (status.kind == EntryKind::kDirectory) {
+    // The file systems whose times tell every change are those whose
+    // numbers are unique, and no others.
     status.timesShowEntryChanges = mounts.TimesShowEntryChanges(MountOf(info), PosixName(path));
+    status.uniqueIdentity = status.timesShowEntryChanges;
   }
   return status;
 }
