@@ -314,7 +314,7 @@ TEST_F(FileFinderTest, ANameAStandingReadingShowsAbsentIsNotLookedUp) {
       {"ABSENT.TXT.part", "Inbox\\absent.txt", 2},
       {"absent.txt", "Inbox\\absent.txt", 3},   // spelt so: a dangling link
       {"ABSENT.TXT", "Inbox\\absent.txt", 3},   // a match, looked at every test
-      {"a.b", "Inbox\\a.b.", 3},                // spelt as the lookup, yet no match
+      {"a.b", "Inbox\\a.b.", 3},                // "A.B." is "A.B": a match
       {"caf\xC3\xA9", "Inbox\\absent.txt", 3},  // beyond ASCII: a folding file system
       {"", "Inbox\\caf\xC3\xA9.txt", 3},        // a name beyond ASCII
       {"", "Inbox\\*.txt", 2},                  // a wildcard looks nothing up

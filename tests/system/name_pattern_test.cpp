@@ -59,7 +59,13 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
       {"R*.", "notes", false},
       {"????.", "abcd", true},
       {"????.", "abc", false},
-      {"A.B.", "a.b", false},  // asks for a dot and for none
+      {"A.B.", "a.b", true},  // an extension, then the end: "A.B"
+      {"A.B.", "a.b.", false},
+      {"A.B..", "a.b.", true},
+      {"A.B..", "a.b", false},
+      {"*.B.", "a.b", true},
+      {"*..", "a.", true},  // "*." then the end: a name ending in a dot
+      {"*..", "readme", false},
       // Valid UTF-8: one character per "?", every simple case folded.
       {"CAF?.TXT", "caf\xC3\xA9.txt", true},
       {"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt", true},
