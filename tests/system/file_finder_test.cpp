@@ -296,6 +296,25 @@ TEST_F(FileFinderTest,
   }
 }
 
+// A directory that can be searched but not read ("Closed", mode 0111):
+// its failed reading, made for a directory part ("X\\Y"), shows nothing
+// absent, so when a link brings the search back to it at the last part
+// ("x\\y"), the file there is still looked up and found.
+TEST_F(FileFinderTest, AnUnreadableDirectoryReachedAgainAtTheLastPartStillLooksTheNameUp) {
+  pc.AddDirectory("Closed");
+  pc.AddFile("Closed/f.txt");
+  pc.unreadableDirectories.push_back("Closed");
+  pc.AddLink("X", "Closed");
+  pc.AddDirectory("x");
+  pc.AddLink("x/y", "Closed");
+  for (int test = 0; test < 3; ++test) {
+    pc.listedPaths.clear();
+    EXPECT_EQ(finder.FileExists(Text(strings, "X\\Y\\f.txt")), kTrue) << "test " << test;
+    EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "X"), 1) << "read first";
+    pc.Advance(kInterval);
+  }
+}
+
 // Random changes at random moments, with coarse file clocks: the run's
 // answers are always those of a test that remembers nothing.
 // A later test of a name its directory's standing reading shows absent

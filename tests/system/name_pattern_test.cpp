@@ -129,6 +129,20 @@ TEST(NamePattern, TheEndOfAPatternRejectsOnlyNamesTheMatcherWouldReject) {
       {"*K", "\xE2\x84\xAA", true},     // three bytes against a one-byte tail
       {"*\xE2\x84\xAA", "xk", true},    // the tail beyond ASCII, longer than the name
       {"*A\xE2\x84\xAA", "zak", true},
+      // A letter beyond ASCII that folds to an ASCII one, before the
+      // name's last ASCII bytes: the bytes after it are not the tail's.
+      {"*XABKC",
+       "XAB\xE2\x84\xAA"
+       "C",
+       true},  // the Kelvin sign
+      {"*XABSC",
+       "xab\xC5\xBF"
+       "c",
+       true},  // the long s
+      {"*XABKC",
+       "XAB\xE2\x84\xAA"
+       "D",
+       false},
       {"*.\xC3\x89", "x.\xC3\xA9", true},
       {"*.TXT", "x.\xC3\xA9xt", false},
       {"*.TXT", "caf\xE9.txt", true},   // not UTF-8 before the tail

@@ -45,8 +45,8 @@ constexpr unsigned kUniqueMountId = 0x00004000U;
 // whose merged directory keeps its status when a lower layer gains an
 // entry; FAT and others that keep a directory's times loosely or not at
 // all.
-bool FileSystemStampsEntryChanges(const char* path) {
-  constexpr std::array<unsigned long, 6> kFaithfulTypes = {
+bool IsTrustedType(std::uint32_t type) {
+  constexpr std::array<std::uint32_t, 6> kFaithfulTypes = {
       0xEF53,      // ext2, ext3, ext4
       0x58465342,  // xfs
       0x9123683E,  // btrfs
@@ -54,10 +54,13 @@ bool FileSystemStampsEntryChanges(const char* path) {
       0xF2F52010,  // f2fs
       0x858458F6,  // ramfs
   };
-  struct statfs info {};
-  if (statfs(path, &info) != 0) return false;
-  const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL;
   return std::find(kFaithfulTypes.begin(), kFaithfulTypes.end(), type) != kFaithfulTypes.end();
+}
+
+std::optional<std::uint32_t> SystemFileSystemType(const char* path) {
+  struct statfs info {};
+  if (statfs(path, &info) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL);
 }
 
 // The unique identity of the mount a status was taken on; nothing when
@@ -65,6 +68,12 @@ bool FileSystemStampsEntryChanges(const char* path) {
 std::optional<std::uint64_t> MountOf(const struct statx& info) {
   if ((info.stx_mask & kUniqueMountId) == 0) return std::nullopt;
   return info.stx_mnt_id;
+}
+
+std::optional<std::uint64_t> SystemMountOf(const char* path) {
+  struct statx info {};
+  if (statx(AT_FDCWD, path, 0, kUniqueMountId, &info) != 0) return std::nullopt;
+  return MountOf(info);
 }
 
 constexpr char kNotRead[] =
@@ -103,18 +112,22 @@ bool PosixListDirectory(const std::string& path,
   return error == 0 || Unread(shortages, error);
 }
 
+MountTrust::MountTrust() : queries_{SystemFileSystemType, SystemMountOf} {}
+
+bool MountTrust::TypeIsTrusted(const char* path) const {
+  const std::optional<std::uint32_t> type = queries_.fileSystemType(path);
+  return type && IsTrustedType(*type);
+}
+
 bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path) {
-  if (!mount) return FileSystemStampsEntryChanges(path);
+  if (!mount) return TypeIsTrusted(path);
   if (const auto known = known_.find(*mount); known != known_.end()) return known->second;
-  const bool stamps = FileSystemStampsEntryChanges(path);
+  const bool trusted = TypeIsTrusted(path);
   // Kept only if statfs spoke of that same mount: the path may have been
   // replaced between the two calls.
-  struct statx again {};
-  if (statx(AT_FDCWD, path, 0, kUniqueMountId, &again) != 0 || MountOf(again) != mount) {
-    return false;
-  }
-  known_.emplace(*mount, stamps);
-  return stamps;
+  if (queries_.mountOf(path) != mount) return false;
+  known_.emplace(*mount, trusted);
+  return trusted;
 }
 
 WorkingDirectoryHandle::~WorkingDirectoryHandle() {

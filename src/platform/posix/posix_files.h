@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/posix/shortage_notice.h"
@@ -28,11 +29,29 @@ bool PosixListDirectory(const std::string& path,
 // Linux 6.8), statfs is asked at every look.
 class MountTrust {
  public:
+  // What is asked of the system, replaceable so that a test can make a
+  // call fail or the mount change between two calls.
+  struct Queries {
+    // statfs's f_type for the file system `path` lies on; nothing when
+    // statfs fails.
+    std::function<std::optional<std::uint32_t>(const char* path)> fileSystemType;
+    // The unique identity of the mount `path` lies on; nothing when the
+    // kernel does not tell it or the call fails.
+    std::function<std::optional<std::uint64_t>(const char* path)> mountOf;
+  };
+
+  MountTrust();  // the system's own
+  explicit MountTrust(Queries queries) : queries_(std::move(queries)) {}
+
   // Whether the directory `path`, on the mount `mount` when it is known,
-  // lies on a file system whose directory times tell every change.
+  // lies on a file system whose directory times tell every change (and
+  // whose numbers are unique). No when its type cannot be asked.
   bool TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path);
 
  private:
+  bool TypeIsTrusted(const char* path) const;
+
+  Queries queries_;
   std::map<std::uint64_t, bool> known_;
 };
 
