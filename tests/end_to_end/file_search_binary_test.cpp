@@ -208,6 +208,10 @@ int Occurrences(const std::string& text, const std::string& part) {
 // so; the wait goes on, a signal ends it with its level, and the terminal
 // is as it was. A name spelt as on disk is still found by its lookup.
 TEST_F(FileSearchBinary, OutOfDescriptorsIsToldOnceAndTheWaitGoesOn) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a sanitized build cannot run out of descriptors: its runtime needs a pipe "
+                  "of its own to check an object's type, and stops the program without one";
+#endif
   MakeFile(dir_ + "/FOUND.TXT");
   TmuxSession tmux({.columns = 200, .rows = 25});
   tmux.Run("cd " + ShellQuoted(dir_) + " && stty -g > before && " +
