@@ -315,6 +315,20 @@ TEST_F(FileFinderTest, AnUnreadableDirectoryReachedAgainAtTheLastPartStillLooksT
   }
 }
 
+// A reading that failed (no descriptor left, say) stands for nothing: the
+// next test reads the directory again, though its status is unchanged.
+TEST_F(FileFinderTest, AReadingThatFailedIsTriedAgainAtTheNextTest) {
+  pc.AddFile("Inbox/report.pdf");
+  pc.Advance(60 * kSecond);
+  pc.unreadableDirectories.push_back("Inbox");
+  EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
+  pc.Advance(kInterval);
+  pc.unreadableDirectories.clear();
+  pc.listedPaths.clear();
+  EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kTrue);
+  EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "Inbox"), 1);
+}
+
 // Random changes at random moments, with coarse file clocks: the run's
 // answers are always those of a test that remembers nothing.
 // A later test of a name its directory's standing reading shows absent
