@@ -49,6 +49,11 @@ struct PathStatus {
   // every other file system, known or not (network, user-space, overlay,
   // cluster, FAT, ...), for what is not a directory and on every error.
   bool timesShowEntryChanges = false;
+  // For a directory: device and inode name it alone, on a file system that
+  // promises them unique (the same local ones). False for every other file
+  // system (a user-space pass-through mount may give two directories the
+  // same pair), for what is not a directory and on every error.
+  bool uniqueIdentity = false;
   bool operator==(const PathStatus&) const = default;
 };
 

@@ -84,8 +84,13 @@ bool DirectoryMemory::Stands(const Reading& reading, const PathStatus& now) cons
   return reading.test == test_ ? !reading.overflowed : StandsFromEarlierTest(reading, now);
 }
 
-bool DirectoryMemory::RulesOutOwnSpelling(const PathStatus& status) const {
-  const auto kept = readings_.find(Identity{status.device, status.inode});
+DirectoryMemory::Identity DirectoryMemory::IdentityOf(const std::string& path,
+                                                      const PathStatus& status) {
+  return Identity{status.device, status.inode, status.uniqueIdentity ? std::string() : path};
+}
+
+bool DirectoryMemory::RulesOutOwnSpelling(const std::string& path, const PathStatus& status) const {
+  const auto kept = readings_.find(IdentityOf(path, status));
   if (kept == readings_.end()) return false;
   const Reading& reading = kept->second;
   return reading.ownSpellingAbsent && reading.finished && !reading.overflowed &&
@@ -99,7 +104,7 @@ bool DirectoryMemory::MayRuleOutOwnSpelling() const {
 
 bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
                                  const PathStatus& status, std::size_t part, EntryCheck counts) {
-  Reading& reading = readings_[Identity{status.device, status.inode}];
+  Reading& reading = readings_[IdentityOf(path, status)];
   if (!Stands(reading, status)) {
     Forget(reading);
     reading.status = status;

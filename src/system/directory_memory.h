@@ -2,8 +2,10 @@
 // to the next. For every directory a test had to read it keeps the entries
 // that match a part of the name (nothing else), with the directory's state
 // at that reading. One test reads a directory at most once, whatever links
-// lead back into it. A later test does not read it again only where the
-// directory's file system stamps its times at every change of its entries,
+// lead back into it, where its file system promises device and inode
+// unique; elsewhere a reading is kept for the path it was reached by. A
+// later test does not read it again only where the directory's file
+// system stamps its times at every change of its entries,
 // while its status is unchanged, when its modification and change times
 // were both older than the test of that reading by more than the file
 // times' margin, and for at most a minute (longer for a directory whose
@@ -52,7 +54,7 @@ class DirectoryMemory {
   // spelling, and every other entry, like the spelling, is ASCII, so that
   // even a file system that folds case itself reaches only matched ones.
   // False where no reading would stand, for a wildcard, and on any doubt.
-  bool RulesOutOwnSpelling(const PathStatus& status) const;
+  bool RulesOutOwnSpelling(const std::string& path, const PathStatus& status) const;
   // Whether some reading kept from an earlier test might: a test then
   // reads the directories' status before it looks the name up.
   bool MayRuleOutOwnSpelling() const;
@@ -74,7 +76,16 @@ class DirectoryMemory {
     bool ownSpellingAbsent = false;  // as RulesOutOwnSpelling tells
     std::uint64_t test = 0;
   };
-  using Identity = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
+  // Which directory a reading is of: its device and inode, and also the
+  // path it was reached by where the file system does not promise the
+  // numbers unique, so that no reading stands for another path there.
+  struct Identity {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::string path;  // empty where the numbers are unique
+    auto operator<=>(const Identity&) const = default;
+  };
+  static Identity IdentityOf(const std::string& path, const PathStatus& status);
 
   bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
   bool Stands(const Reading& reading, const PathStatus& now) const;

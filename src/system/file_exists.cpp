@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "system/dos_path.h"
 
@@ -18,18 +19,16 @@ namespace {
 constexpr Int16 kLongestName = 64;
 
 // The (directory, part) pairs one search has walked. Most searches walk a
-// few, kept in place; only links that fan out make more.
+// few, kept in place; only links that fan out make more. A directory is
+// known by its device and inode where its file system promises them
+// unique, and otherwise by the path walked: two directories there may
+// share the numbers.
 class Visits {
  public:
-  struct Visit {
-    std::uint64_t device;
-    std::uint64_t inode;
-    std::size_t part;
-    auto operator<=>(const Visit&) const = default;
-  };
-
   // False when the pair was walked before.
-  bool First(const Visit& visit) {
+  bool First(const std::string& directory, const PathStatus& status, std::size_t part) {
+    if (!status.uniqueIdentity) return byPath_.emplace(directory, part).second;
+    const Visit visit{status.device, status.inode, part};
     const auto few = std::span(few_).first(fewCount_);
     if (std::find(few.begin(), few.end(), visit) != few.end()) return false;
     if (fewCount_ < few_.size()) {
@@ -40,9 +39,17 @@ class Visits {
   }
 
  private:
+  struct Visit {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::size_t part;
+    auto operator<=>(const Visit&) const = default;
+  };
+
   std::array<Visit, 8> few_{};
   std::size_t fewCount_ = 0;
   std::set<Visit> many_;  // past the first few
+  std::set<std::pair<std::string, std::size_t>> byPath_;
 };
 
 // How a directory the search reached is spelt: another spelling of some
@@ -59,7 +66,9 @@ enum class Spelling { kOther, kOwn, kOwnLookedUp };
 // searched again: what it gave the first time, it gives again. Reached at
 // another part, it is searched from the reading the memory already holds,
 // so however links loop, a test reads each directory once and walks each
-// (directory, part) pair once.
+// (directory, part) pair once. A directory is known again by its device
+// and inode only where its file system promises them unique; elsewhere by
+// the path walked too.
 class FileSearch {
  public:
   FileSearch(FileSystem& files, const SearchedName& name, DirectoryMemory& memory,
@@ -90,7 +99,7 @@ class FileSearch {
   bool Walk(const std::string& directory, const PathStatus& status, std::size_t depth,
             Spelling spelling) {
     if (status.kind != EntryKind::kDirectory) return false;
-    if (!visits_.First({status.device, status.inode, depth})) return false;
+    if (!visits_.First(directory, status, depth)) return false;
     if (depth == path_.directories.size()) return FileIn(directory, status, spelling);
     const std::string_view part = path_.directories[depth];
     const std::string joined =
@@ -109,8 +118,8 @@ class FileSearch {
   bool FileIn(const std::string& directory, const PathStatus& status, Spelling spelling) {
     const bool literal = name_.Literal();
     const std::string_view lookup = name_.Lookup();
-    if (literal && spelling != Spelling::kOwnLookedUp && !memory_.RulesOutOwnSpelling(status) &&
-        CountsLookupIn(directory, spelling)) {
+    if (literal && spelling != Spelling::kOwnLookedUp &&
+        !memory_.RulesOutOwnSpelling(directory, status) && CountsLookupIn(directory, spelling)) {
       return true;
     }
     return memory_.FirstMatch(files_, directory, status, path_.directories.size(),

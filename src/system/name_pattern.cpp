@@ -146,7 +146,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 NamePattern::NamePattern(std::string_view pattern)
     : glob_(LookupSpelling(pattern)),
-      noDotWanted_(pattern.ends_with('.')),
+      noDotWanted_(pattern.ends_with('.') && HasNoDot(glob_)),
       emptyExtensionToo_(glob_.ends_with(".*")),
       ascii_(IsAscii(pattern)),
       utf8_(IsValidUtf8(pattern)) {

@@ -54,10 +54,12 @@ class CaseBlindName {
 
 // Whether a directory entry is what the last part of a typed name asks
 // for. "?" is one character, "*" any run of them; a pattern ending in ".*"
-// also takes a name without a dot, as "REPORT.*" takes "report"; a name or
-// pattern ending in "." takes only names without a dot, as "NOEXT." takes
-// "noext" and "*." any name without one. Without wildcards it is an equal
-// name, case ignored.
+// also takes a name without a dot, as "REPORT.*" takes "report". As in
+// DOS, a final "." stands for an empty extension: it ends the name, and
+// where the name has no extension before it, asks for a name without a
+// dot, as "NOEXT." takes "noext" and "*." any name without one, while
+// "A.B." is "A.B" (and "FOO.." the name "FOO."). Without wildcards it is
+// an equal name, case ignored.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 // MatchesPattern for one pattern and many names, as a directory's reading
@@ -83,8 +85,9 @@ class NamePattern {
   LastByte end_;  // of asciiTail_, when the name must end so
 };
 
-// The spelling of a typed name without wildcards to look up as it stands:
-// "NOEXT." is the file "NOEXT".
+// The spelling of a typed name without wildcards to look up as it stands,
+// a final "." dropped: "NOEXT." is the file "NOEXT", "A.B." the file "A.B";
+// a file spelt with that final dot is not the name.
 std::string_view LookupSpelling(std::string_view typed);
 
 }  // namespace tolvar

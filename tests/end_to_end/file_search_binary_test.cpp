@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +183,62 @@ TEST_F(FileSearchBinary, NamesBeyondAsciiAndWithoutExtensionAreFoundOnDisk) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RunIn(dir_, "/F:" + c.name), c.level);
   }
+}
+
+// A shell command that writes its process's id to `pidFile`, lowers the
+// descriptor limit to `limit` and runs the program with `arguments` in the
+// same process.
+std::string UnderDescriptorLimit(const std::string& pidFile, int limit,
+                                 const std::string& arguments) {
+  return "sh -c 'echo $$ > " + pidFile + "; ulimit -n " + std::to_string(limit) + "; exec \"$0\" " +
+         arguments + "' " + ShellQuoted(BinaryPath());
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Out of descriptors from the start (with five, the program's own pipe
+// takes the last two): the terminal cannot be opened and no directory can
+// be read. Each is told once on standard error, however many tests fail
+// so; the wait goes on, a signal ends it with its level, and the terminal
+// is as it was. A name spelt as on disk is still found by its lookup.
+TEST_F(FileSearchBinary, OutOfDescriptorsIsToldOnceAndTheWaitGoesOn) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a sanitized build cannot run out of descriptors: its runtime needs a pipe "
+                  "of its own to check an object's type, and stops the program without one";
+#endif
+  MakeFile(dir_ + "/FOUND.TXT");
+  TmuxSession tmux({.columns = 200, .rows = 25});
+  tmux.Run("cd " + ShellQuoted(dir_) + " && stty -g > before && " +
+           UnderDescriptorLimit("pid", 5, "/F:found.txt /D:1") +
+           "; echo \"level $?\"; stty -g > after");
+  const std::string terminal =
+      "tolvar: the terminal /dev/tty could not be opened, so no window is shown: out of file "
+      "descriptors (Too many open files)";
+  const std::string reading =
+      "tolvar: a directory could not be read for the file test, tried again at each test: out of "
+      "file descriptors (Too many open files)";
+  ASSERT_TRUE(tmux.WaitForText(terminal)) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText(reading)) << tmux.Screen();
+  std::this_thread::sleep_for(3s);  // LetTimePass: a few more tests, each failing alike
+  EXPECT_EQ(Occurrences(tmux.Screen(), terminal), 1) << tmux.Screen();
+  EXPECT_EQ(Occurrences(tmux.Screen(), reading), 1) << tmux.Screen();
+  const pid_t pid = std::stoi(ReadAll(dir_ + "/pid"));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_TRUE(tmux.WaitForText("level 143")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForRows([&](const std::vector<std::string>&) {
+    return fs::exists(dir_ + "/after") && !ReadAll(dir_ + "/after").empty();
+  }));
+  EXPECT_EQ(ReadAll(dir_ + "/after"), ReadAll(dir_ + "/before"));
+
+  const auto level = tmux.RunForExitStatus(UnderDescriptorLimit("pid", 5, "/F:FOUND.TXT /D:1"));
+  ASSERT_TRUE(level.has_value()) << tmux.Screen();
+  EXPECT_EQ(*level, 3);
 }
 
 // The directory of 200,000 entries. ctest makes it once a run, before the
@@ -358,6 +415,35 @@ TEST_F(TmpfsDirectory, AnUnchangedDirectoryIsReadInFullAgainAfterAMinute) {
   EXPECT_EQ(Traced(Log()).reads, 2);  // by 75 s
   EXPECT_GE(Traced(Log()).tests, 56);
   EndRun(pid, input);
+}
+
+// bindfs over a tree whose "data" is the root of a second file system: the
+// tree's root and "data" show one device and inode (both tmpfs roots), and
+// a file in "data" is found all the same. Needs root, bindfs and FUSE, in a
+// mount namespace of the test's own (unshare -m).
+TEST_F(FileSearchBinary, AFileBelowAPassThroughMountThatRepeatsNumbersIsFound) {
+  const std::string mounts =
+      "mkdir tree view && mount -t tmpfs tmpfs tree && mkdir tree/data && "
+      "mount -t tmpfs tmpfs tree/data && touch tree/data/new.csv || exit 121; "
+      "bindfs -f tree view & "
+      "for i in $(seq 400); do mountpoint -q view && break; sleep 0.05; done; "
+      "mountpoint -q view || exit 120; ";
+  const std::string probe = "cd " + ShellQuoted(dir_) + "/probe || exit 122; " + mounts +
+                            "s=$(stat -c %d.%i view view/data | uniq | wc -l); "
+                            "umount view; wait; test \"$s\" = 1";
+  fs::create_directories(dir_ + "/probe");
+  if (geteuid() != 0 ||
+      std::system(("unshare -m sh -c " + ShellQuoted(probe) + " >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "needs root, bindfs (tools/prepare-machine test) and a FUSE mount in a mount "
+                    "namespace, with two tmpfs roots showing one device and inode through it";
+  }
+  const std::string run = mounts +
+                          "cd view && \"$0\" '/F:DATA\\*.CSV' /D:1 /M:1; s=$?; cd ..; "
+                          "umount view; wait; exit $s";
+  int input = -1;
+  const pid_t pid = Start(dir_, {"unshare", "-m", "sh", "-c", run, BinaryPath()}, input);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(ExitWithin(pid, input, 20s), 3);
 }
 
 // An overlay mount whose lower layer gains a file: the merged directory's

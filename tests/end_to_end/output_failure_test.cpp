@@ -3,6 +3,8 @@
 // read-only disk. Each failure is told in one line on standard error, the
 // level stays what the run decided, and a dump is whole or not there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +77,12 @@ TEST_F(OutputFailure, StandardOutputOnAFullDeviceIsToldOnceAndTheLevelStays) {
 
 TEST_F(OutputFailure, ADumpThatCannotBeWrittenIsToldAndTheLevelStays) {
   fs::create_directory(dir_ / "folder");
+  // A full device of the test's own (a node of it, as root), or else a pipe
+  // nobody reads: a writer that replaced it would harm none of the machine's.
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(root ? mknod((dir_ / "full").c_str(), S_IFCHR | 0600, makedev(1, 7))
+                 : mkfifo((dir_ / "full").c_str(), 0600),
+            0);
   struct Case {
     std::string target;
     std::string reason;
@@ -84,7 +92,7 @@ TEST_F(OutputFailure, ADumpThatCannotBeWrittenIsToldAndTheLevelStays) {
       {"missing/screen.txt", std::strerror(ENOENT)},
       // Written to as the device it is, never renamed over: the device
       // stays, and says it is full.
-      {"/dev/full", kFull},
+      {"full", root ? kFull : std::strerror(ENXIO)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("TOLVAR_SCREEN_DUMP=" + ShellQuoted(c.target), "/F:HERE.TXT", "out.txt"), 3)
@@ -95,7 +103,7 @@ TEST_F(OutputFailure, ADumpThatCannotBeWrittenIsToldAndTheLevelStays) {
   }
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(root ? fs::is_character_file(dir_ / "full") : fs::is_fifo(dir_ / "full"));
   // Both failing: each told once.
   EXPECT_EQ(Run("TOLVAR_SCREEN_DUMP=folder", "/D:40000", "/dev/full"), 255);
   EXPECT_EQ(Read("err.txt"),

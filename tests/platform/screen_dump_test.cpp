@@ -58,7 +58,9 @@ TEST_F(AskedScreenDump, IsNotWrittenWithoutASettingOrWithAnEmptyOne) {
   pc_.hostSettings["TOLVAR_DELIVERY"] = dump.string();
   WriteAskedScreenDump(pc_, image_);
   pc_.hostSettings[kScreenDumpSetting] = "";
+  ::testing::internal::CaptureStderr();
   WriteAskedScreenDump(pc_, image_);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "an empty name is told as none";
   EXPECT_EQ(Read(dump), "an older dump");
   EXPECT_EQ(std::distance(fs::directory_iterator(base_), fs::directory_iterator()), 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,62 @@ TEST_F(FileTest, NamesAndPatternsFindOnlyFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Exists(c.name), c.result);
+  }
+}
+
+// Dots at the end of a name: one answer whichever way it is reached, by
+// the lookup of its own spelling (the file spelt as looked up) or by a
+// reading (the file in the other case, so the lookup finds nothing).
+TEST(FileTestTrailingDots, TheLookupAndTheReadingGiveOneAnswer) {
+  struct Case {
+    const char* name;
+    const char* onDisk;
+    Int16 result;
+  };
+  const Case cases[] = {
+      {"NOEXT.", "NOEXT", kTrue},  // no extension
+      {"NOEXT.", "NOEXT.TXT", kFalse},
+      {"NOEXT.", "NOEXT.", kFalse},  // a file spelt with the dot is not that name
+      {"A.B.", "A.B", kTrue},        // an extension, then the end
+      {"A.B.", "A.B.", kFalse},
+      {"A.B.", "A", kFalse},
+      {"A.B.C.", "A.B.C", kTrue},
+      {"A.B", "A.B.", kFalse},
+      {"FOO..", "FOO.", kTrue},  // the way to name a file spelt with a final dot
+      {"FOO..", "FOO", kFalse},
+      {"*.", "README", kTrue},
+      {"*.", "A.B", kFalse},
+      {"*.B.", "A.B", kTrue},
+      {"A?.", "A.", kFalse},  // "?" takes no dot where none is asked for
+      {"REPORT.*.", "REPORT", kTrue},
+      {"REPORT.*.", "REPORT.TXT", kTrue},
+  };
+  const auto otherCase = [](std::string name) {
+    for (char& c : name) {
+      const auto letter = static_cast<unsigned char>(c);
+      c = static_cast<char>(std::isupper(letter) ? std::tolower(letter) : std::toupper(letter));
+    }
+    return name;
+  };
+  for (const Case& c : cases) {
+    const bool literal = std::string_view(c.name).find_first_of("?*") == std::string_view::npos;
+    for (const bool asLookedUp : {true, false}) {
+      const std::string onDisk = asLookedUp ? c.onDisk : otherCase(c.onDisk);
+      SCOPED_TRACE(::testing::Message() << c.name << " with " << onDisk << " on disk");
+      SimulatedPc pc;
+      Ending ending{pc};
+      ErrorStop errors{pc, ending};
+      StringSpace strings{errors};
+      pc.AddFile(onDisk);
+      EXPECT_EQ(FileExists(pc, Text(strings, c.name)), c.result);
+      // Which way answered: the lookup alone, or a reading.
+      if (literal && asLookedUp && c.result == kTrue) {
+        EXPECT_EQ(pc.listCalls, 0);
+      }
+      if (!asLookedUp) {
+        EXPECT_EQ(pc.listCalls, 1);
+      }
+    }
   }
 }
 

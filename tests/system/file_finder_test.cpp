@@ -258,6 +258,77 @@ TEST_F(FileFinderTest, LinksThatLeadBackReadEachDirectoryOncePerTest) {
   }
 }
 
+// A user-space pass-through mount (bindfs) over a tree with a second file
+// system inside: its root and a directory below may show one device and
+// inode. Neither a reading nor a visit of one stands for the other, in a
+// test or in a run; where the numbers are promised unique, they do.
+TEST_F(FileFinderTest,
+       DirectoriesSharingNumbersOnAFileSystemThatDoesNotPromiseThemAreEachSearched) {
+  struct Case {
+    const char* name;
+    const char* file;  // the one file, in a directory that shares its numbers
+  };
+  const Case cases[] = {
+      {"DATA\\*.CSV", "data/new.csv"},    // the top's reading would stand for data's
+      {"DATA\\NEW.CSV", "data/new.csv"},  // so would its reading for the last part
+      {"SUB\\NEW.CSV", "sub/new.csv"},    // "SUB", walked first, would stand for "sub"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedPc machine;
+    machine.operationBudget = 1'000'000'000;
+    for (const char* directory : {"", "data", "SUB", "sub"}) {
+      machine.AddDirectory(directory);
+      SimulatedEntry& entry = machine.files.at(directory);
+      entry.device = 44;
+      entry.inode = 2;
+      entry.timesShowEntryChanges = false;
+      entry.uniqueIdentity = false;
+    }
+    machine.AddFile(c.file);
+    machine.Advance(60 * kSecond);
+    FileFinder run(machine, machine);
+    for (int test = 0; test < 3; ++test) {
+      EXPECT_EQ(run.FileExists(Text(strings, c.name)), kTrue) << "test " << test;
+      machine.Advance(kInterval);
+    }
+    EXPECT_EQ(FileExists(machine, Text(strings, c.name)), kTrue);
+  }
+}
+
+// A directory that can be searched but not read ("Closed", mode 0111):
+// its failed reading, made for a directory part ("X\\Y"), shows nothing
+// absent, so when a link brings the search back to it at the last part
+// ("x\\y"), the file there is still looked up and found.
+TEST_F(FileFinderTest, AnUnreadableDirectoryReachedAgainAtTheLastPartStillLooksTheNameUp) {
+  pc.AddDirectory("Closed");
+  pc.AddFile("Closed/f.txt");
+  pc.unreadableDirectories.push_back("Closed");
+  pc.AddLink("X", "Closed");
+  pc.AddDirectory("x");
+  pc.AddLink("x/y", "Closed");
+  for (int test = 0; test < 3; ++test) {
+    pc.listedPaths.clear();
+    EXPECT_EQ(finder.FileExists(Text(strings, "X\\Y\\f.txt")), kTrue) << "test " << test;
+    EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "X"), 1) << "read first";
+    pc.Advance(kInterval);
+  }
+}
+
+// A reading that failed (no descriptor left, say) stands for nothing: the
+// next test reads the directory again, though its status is unchanged.
+TEST_F(FileFinderTest, AReadingThatFailedIsTriedAgainAtTheNextTest) {
+  pc.AddFile("Inbox/report.pdf");
+  pc.Advance(60 * kSecond);
+  pc.unreadableDirectories.push_back("Inbox");
+  EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
+  pc.Advance(kInterval);
+  pc.unreadableDirectories.clear();
+  pc.listedPaths.clear();
+  EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kTrue);
+  EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "Inbox"), 1);
+}
+
 // Random changes at random moments, with coarse file clocks: the run's
 // answers are always those of a test that remembers nothing.
 // A later test of a name its directory's standing reading shows absent
@@ -276,7 +347,7 @@ TEST_F(FileFinderTest, ANameAStandingReadingShowsAbsentIsNotLookedUp) {
       {"ABSENT.TXT.part", "Inbox\\absent.txt", 2},
       {"absent.txt", "Inbox\\absent.txt", 3},   // spelt so: a dangling link
       {"ABSENT.TXT", "Inbox\\absent.txt", 3},   // a match, looked at every test
-      {"a.b", "Inbox\\a.b.", 3},                // spelt as the lookup, yet no match
+      {"a.b", "Inbox\\a.b.", 3},                // "A.B." is "A.B": a match
       {"caf\xC3\xA9", "Inbox\\absent.txt", 3},  // beyond ASCII: a folding file system
       {"", "Inbox\\caf\xC3\xA9.txt", 3},        // a name beyond ASCII
       {"", "Inbox\\*.txt", 2},                  // a wildcard looks nothing up

@@ -59,7 +59,13 @@ TEST(NamePattern, WildcardsMatchAsTheDosUserExpectsOnHostNames) {
       {"R*.", "notes", false},
       {"????.", "abcd", true},
       {"????.", "abc", false},
-      {"A.B.", "a.b", false},  // asks for a dot and for none
+      {"A.B.", "a.b", true},  // an extension, then the end: "A.B"
+      {"A.B.", "a.b.", false},
+      {"A.B..", "a.b.", true},
+      {"A.B..", "a.b", false},
+      {"*.B.", "a.b", true},
+      {"*..", "a.", true},  // "*." then the end: a name ending in a dot
+      {"*..", "readme", false},
       // Valid UTF-8: one character per "?", every simple case folded.
       {"CAF?.TXT", "caf\xC3\xA9.txt", true},
       {"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt", true},
@@ -123,6 +129,20 @@ TEST(NamePattern, TheEndOfAPatternRejectsOnlyNamesTheMatcherWouldReject) {
       {"*K", "\xE2\x84\xAA", true},     // three bytes against a one-byte tail
       {"*\xE2\x84\xAA", "xk", true},    // the tail beyond ASCII, longer than the name
       {"*A\xE2\x84\xAA", "zak", true},
+      // A letter beyond ASCII that folds to an ASCII one, before the
+      // name's last ASCII bytes: the bytes after it are not the tail's.
+      {"*XABKC",
+       "XAB\xE2\x84\xAA"
+       "C",
+       true},  // the Kelvin sign
+      {"*XABSC",
+       "xab\xC5\xBF"
+       "c",
+       true},  // the long s
+      {"*XABKC",
+       "XAB\xE2\x84\xAA"
+       "D",
+       false},
       {"*.\xC3\x89", "x.\xC3\xA9", true},
       {"*.TXT", "x.\xC3\xA9xt", false},
       {"*.TXT", "caf\xE9.txt", true},   // not UTF-8 before the tail

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 namespace tolvar {
 namespace {
@@ -30,18 +31,22 @@ FileTime FromStatx(const statx_timestamp& time) {
 constexpr unsigned kUniqueMountId = 0x00004000U;
 
 // The file systems whose directory times tell every change of the entries
-// (statfs f_type). Each is local, so no other machine or user-space server
-// changes a directory behind this kernel, and each stamps a directory's
-// modification and change times in the same operation that adds, removes
-// or renames one of its entries. Every other type, known or not, is left
+// (statfs f_type), and whose device and inode numbers are unique. Each is
+// local, so no other machine or user-space server changes a directory
+// behind this kernel; each stamps a directory's modification and change
+// times in the same operation that adds, removes or renames one of its
+// entries; and each gives every directory a device and inode pair that no
+// other directory has meanwhile. Every other type, known or not, is left
 // out: network and cluster file systems (NFS, SMB, AFS, Ceph, Lustre,
 // OCFS2, GFS2), where another machine's change shows late or by another
 // clock; user-space ones (FUSE, VirtualBox shared folders), which report
-// what their server tells; overlay and union mounts, whose merged
-// directory keeps its status when a lower layer gains an entry; FAT and
-// others that keep a directory's times loosely or not at all.
-bool FileSystemStampsEntryChanges(const char* path) {
-  constexpr std::array<unsigned long, 6> kFaithfulTypes = {
+// what their server tells (a pass-through of several file systems, such as
+// bindfs, may give two directories one pair); overlay and union mounts,
+// whose merged directory keeps its status when a lower layer gains an
+// entry; FAT and others that keep a directory's times loosely or not at
+// all.
+bool IsTrustedType(std::uint32_t type) {
+  constexpr std::array<std::uint32_t, 6> kFaithfulTypes = {
       0xEF53,      // ext2, ext3, ext4
       0x58465342,  // xfs
       0x9123683E,  // btrfs
@@ -49,10 +54,13 @@ bool FileSystemStampsEntryChanges(const char* path) {
       0xF2F52010,  // f2fs
       0x858458F6,  // ramfs
   };
-  struct statfs info {};
-  if (statfs(path, &info) != 0) return false;
-  const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL;
   return std::find(kFaithfulTypes.begin(), kFaithfulTypes.end(), type) != kFaithfulTypes.end();
+}
+
+std::optional<std::uint32_t> SystemFileSystemType(const char* path) {
+  struct statfs info {};
+  if (statfs(path, &info) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL);
 }
 
 // The unique identity of the mount a status was taken on; nothing when
@@ -62,33 +70,64 @@ std::optional<std::uint64_t> MountOf(const struct statx& info) {
   return info.stx_mnt_id;
 }
 
+std::optional<std::uint64_t> SystemMountOf(const char* path) {
+  struct statx info {};
+  if (statx(AT_FDCWD, path, 0, kUniqueMountId, &info) != 0) return std::nullopt;
+  return MountOf(info);
+}
+
+constexpr char kNotRead[] =
+    "a directory could not be read for the file test, tried again at each test";
+constexpr char kNoStatus[] =
+    "a path's status could not be read for the file test, tried again at each test";
+
+// False: the directory is not read (a shortage told).
+bool Unread(ShortageNotice* shortages, int error) {
+  if (shortages != nullptr) shortages->Tell(error, kNotRead);
+  return false;
+}
+
 }  // namespace
 
 bool PosixListDirectory(const std::string& path,
-                        const std::function<bool(std::string_view name)>& visit) {
+                        const std::function<bool(std::string_view name)>& visit,
+                        ShortageNotice* shortages) {
   DIR* dir = opendir(PosixName(path));
-  if (dir == nullptr) return false;
-  while (const dirent* entry = readdir(dir)) {
+  if (dir == nullptr) return Unread(shortages, errno);
+  // readdir tells its end and its failure apart only by errno, which a
+  // visit may have set meanwhile.
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!visit(name)) break;
   }
   closedir(dir);
-  return true;
+  return error == 0 || Unread(shortages, error);
+}
+
+MountTrust::MountTrust() : queries_{SystemFileSystemType, SystemMountOf} {}
+
+bool MountTrust::TypeIsTrusted(const char* path) const {
+  const std::optional<std::uint32_t> type = queries_.fileSystemType(path);
+  return type && IsTrustedType(*type);
 }
 
 bool MountTrust::TimesShowEntryChanges(std::optional<std::uint64_t> mount, const char* path) {
-  if (!mount) return FileSystemStampsEntryChanges(path);
+  if (!mount) return TypeIsTrusted(path);
   if (const auto known = known_.find(*mount); known != known_.end()) return known->second;
-  const bool stamps = FileSystemStampsEntryChanges(path);
+  const bool trusted = TypeIsTrusted(path);
   // Kept only if statfs spoke of that same mount: the path may have been
   // replaced between the two calls.
-  struct statx again {};
-  if (statx(AT_FDCWD, path, 0, kUniqueMountId, &again) != 0 || MountOf(again) != mount) {
-    return false;
-  }
-  known_.emplace(*mount, stamps);
-  return stamps;
+  if (queries_.mountOf(path) != mount) return false;
+  known_.emplace(*mount, trusted);
+  return trusted;
 }
 
 WorkingDirectoryHandle::~WorkingDirectoryHandle() {
@@ -104,7 +143,7 @@ int WorkingDirectoryHandle::Descriptor() {
 }
 
 PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
-                           WorkingDirectoryHandle* workingDirectory) {
+                           WorkingDirectoryHandle* workingDirectory, ShortageNotice* shortages) {
   // The working directory's own status is asked through its descriptor:
   // resolving "." costs the kernel as much again as the status itself.
   const int descriptor =
@@ -116,6 +155,7 @@ PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
   if (statx(throughDescriptor ? descriptor : AT_FDCWD, throughDescriptor ? "" : PosixName(path),
             throughDescriptor ? AT_EMPTY_PATH : 0, STATX_BASIC_STATS | kUniqueMountId,
             &info) != 0) {
+    if (shortages != nullptr) shortages->Tell(errno, kNoStatus);
     return PathStatus{};
   }
   PathStatus status;
@@ -126,7 +166,10 @@ PathStatus PosixPathStatus(const std::string& path, MountTrust& mounts,
   status.modified = FromStatx(info.stx_mtime);
   status.changed = FromStatx(info.stx_ctime);
   if (status.kind == EntryKind::kDirectory) {
+    // The file systems whose times tell every change are those whose
+    // numbers are unique, and no others.
     status.timesShowEntryChanges = mounts.TimesShowEntryChanges(MountOf(info), PosixName(path));
+    status.uniqueIdentity = status.timesShowEntryChanges;
   }
   return status;
 }

@@ -322,11 +322,11 @@ void PosixPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
 
 bool PosixPlatform::ListDirectory(const std::string& path,
                                   const std::function<bool(std::string_view name)>& visit) {
-  return PosixListDirectory(path, visit);
+  return PosixListDirectory(path, visit, &shortages_);
 }
 
 PathStatus PosixPlatform::StatusOf(const std::string& path) {
-  return PosixPathStatus(path, mounts_, &workingDirectory_);
+  return PosixPathStatus(path, mounts_, &workingDirectory_, &shortages_);
 }
 FileTime PosixPlatform::FileClock() { return PosixFileClock(); }
 

@@ -10,6 +10,7 @@
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/shortage_notice.h"
 #include "platform/posix/terminal_environment.h"
 #include "platform/posix/terminal_painter.h"
 #include "platform/real_pc.h"
@@ -98,6 +99,7 @@ class PosixPlatform : public RealPc {
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   MountTrust mounts_;
   WorkingDirectoryHandle workingDirectory_;
+  ShortageNotice shortages_;  // of the file test, told once each
   LocalWallClock wallClock_;
   std::optional<PosixTerminal::Size> size_;
   bool quietAfterPause_ = false;

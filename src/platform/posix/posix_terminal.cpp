@@ -11,6 +11,7 @@
 
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/shortage_notice.h"
 #include "platform/posix/terminal_cursor_report.h"
 #include "platform/posix/terminal_environment.h"
 
@@ -56,7 +57,13 @@ PosixTerminal::PosixTerminal() {
   // Handlers first: from the moment raw mode is on, a signal must find them.
   InstallSignalHandlers();
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    // No terminal at all (cron, a pipe) is a way to run; a terminal there
+    // but out of reach for want of descriptors is not, and is told.
+    ShortageNotice().Tell(errno,
+                          "the terminal /dev/tty could not be opened, so no window is shown");
+    return;
+  }
   if (tcgetattr(fd_, &saved_) != 0) {
     close(fd_);
     fd_ = -1;

@@ -23,6 +23,9 @@ struct SimulatedEntry {
   // As PathStatus tells it for a directory: a test sets it false to stand
   // for a file system whose directory times do not tell (see PathStatus).
   bool timesShowEntryChanges = true;
+  // As PathStatus tells it for a directory: false stands for a file system
+  // that may give two directories the same device and inode.
+  bool uniqueIdentity = true;
 };
 
 using SimulatedTree = std::map<std::string, SimulatedEntry>;

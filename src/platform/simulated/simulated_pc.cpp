@@ -352,9 +352,15 @@ PathStatus SimulatedPc::StatusOf(const std::string& path) {
   const std::optional<std::string> found = ResolveSimulatedPath(files, path);
   if (!found) return PathStatus{};
   const SimulatedEntry& entry = files.at(*found);
-  const bool trusted = entry.kind == EntryKind::kDirectory && entry.timesShowEntryChanges;
-  return PathStatus{entry.kind,     entry.device,  entry.inode, entry.size,
-                    entry.modified, entry.changed, trusted};
+  const bool directory = entry.kind == EntryKind::kDirectory;
+  return PathStatus{entry.kind,
+                    entry.device,
+                    entry.inode,
+                    entry.size,
+                    entry.modified,
+                    entry.changed,
+                    directory && entry.timesShowEntryChanges,
+                    directory && entry.uniqueIdentity};
 }
 
 bool SimulatedPc::ListDirectory(const std::string& path,

@@ -41,7 +41,8 @@ PathStatus StatusFromEntry(const std::wstring& native) {
   status.kind = IsDirectory(entry.dwFileAttributes) ? EntryKind::kDirectory : EntryKind::kFile;
   status.size = Join(entry.nFileSizeHigh, entry.nFileSizeLow);
   status.modified = status.changed = FileTimeOf(Ticks(entry.ftLastWriteTime));
-  // Nothing to know the volume by: timesShowEntryChanges stays false.
+  // Nothing to know the volume by: timesShowEntryChanges and
+  // uniqueIdentity stay false.
   return status;
 }
 
@@ -96,6 +97,8 @@ PathStatus ConsolePathStatus(const std::string& path) {
     }
     status.timesShowEntryChanges =
         status.kind == EntryKind::kDirectory && DirectoryTimesShowEntryChanges(file, native);
+    // NTFS and ReFS give each file an index of its own on the volume.
+    status.uniqueIdentity = status.timesShowEntryChanges;
   }
   CloseHandle(file);
   return status;

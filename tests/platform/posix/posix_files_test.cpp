@@ -7,9 +7,13 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temporary_directory.h"
 
@@ -51,6 +55,63 @@ TEST(PosixDirectoryTrust, ADirectoryOnATypeNotListedIsNeverTrusted) {
     EXPECT_EQ(status.kind, EntryKind::kDirectory);
     EXPECT_FALSE(status.timesShowEntryChanges) << look;
   }
+}
+
+// What the trust asks of the system, scripted: each answer as a test sets it.
+struct ScriptedMounts {
+  std::optional<std::uint32_t> type;
+  std::vector<std::optional<std::uint64_t>> mountAnswers;  // one a call, the last repeated
+  int typeCalls = 0;
+  int mountCalls = 0;
+
+  MountTrust Trust() {
+    return MountTrust(MountTrust::Queries{[this](const char*) {
+                                            ++typeCalls;
+                                            return type;
+                                          },
+                                          [this](const char*) {
+                                            const std::size_t call = std::min<std::size_t>(
+                                                mountCalls++, mountAnswers.size() - 1);
+                                            return mountAnswers[call];
+                                          }});
+  }
+};
+
+// A directory whose file system cannot be asked its type (statfs fails)
+// is not trusted, whether its mount is known or not.
+TEST(PosixDirectoryTrust, ADirectoryWhoseFileSystemTypeCannotBeAskedIsNotTrusted) {
+  struct Case {
+    std::optional<std::uint32_t> type;
+    std::optional<std::uint64_t> mount;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {std::nullopt, 7, false},
+      {std::nullopt, std::nullopt, false},
+      {0xEF53, 7, true},  // ext4, asked
+      {0xEF53, std::nullopt, true},
+      {0x65735546, 7, false},  // FUSE
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.type.value_or(0) << " on " << c.mount.value_or(0));
+    ScriptedMounts system{c.type, {c.mount}};
+    MountTrust trust = system.Trust();
+    EXPECT_EQ(trust.TimesShowEntryChanges(c.mount, "dir"), c.trusted);
+  }
+}
+
+// Another mount put in the path's place between the status and statfs:
+// what statfs said may be of the new one, so it is neither trusted nor
+// kept; asked again on the mount the status names, it is, and then kept.
+TEST(PosixDirectoryTrust, AMountSwappedBetweenTheTwoCallsIsNotTrustedNorKept) {
+  ScriptedMounts system{0x01021994, {8, 7}};  // tmpfs; the mount 8 first, then 7
+  MountTrust trust = system.Trust();
+  EXPECT_FALSE(trust.TimesShowEntryChanges(7, "dir"));
+  EXPECT_TRUE(trust.TimesShowEntryChanges(7, "dir"));
+  EXPECT_EQ(system.typeCalls, 2);
+  EXPECT_TRUE(trust.TimesShowEntryChanges(7, "dir"));
+  EXPECT_EQ(system.typeCalls, 2) << "known by the mount";
+  EXPECT_EQ(system.mountCalls, 2);
 }
 
 // The working directory's status through its descriptor is the status "."

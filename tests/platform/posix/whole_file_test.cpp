@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/posix/whole_file_calls.h"
 
 namespace tolvar {
 namespace {
@@ -178,17 +184,168 @@ TEST_F(WholeFile, ALinkIsFollowedToTheFileItNames) {
 
 // A device or a pipe is written to as it stands, never replaced by a file
 // (a root's dump to /dev/null must leave /dev/null a device). A pipe with
-// no reader is told at once rather than waited on.
+// no reader is told at once rather than waited on. The devices are nodes
+// the test makes in its own directory (of the null and the full device),
+// so a writer that replaced them would harm nothing of the machine's.
 TEST_F(WholeFile, ADeviceOrPipeIsWrittenToAsItStands) {
-  EXPECT_EQ(WriteWholeFile("/dev/null", kContents), std::nullopt);
-  EXPECT_EQ(WriteWholeFile("/dev/full", kContents), std::strerror(ENOSPC));
-  for (const char* device : {"/dev/null", "/dev/full"}) {
-    EXPECT_TRUE(fs::is_character_file(device)) << device;
-  }
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
   EXPECT_EQ(WriteWholeFile(Path("pipe"), kContents), std::strerror(ENXIO));
   EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
   EXPECT_EQ(Entries(), std::set<std::string>{"pipe"});
+  if (geteuid() != 0) GTEST_SKIP() << "device nodes are made as root only";
+  ASSERT_EQ(mknod(Path("null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+  ASSERT_EQ(mknod(Path("full").c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
+  EXPECT_EQ(WriteWholeFile(Path("null"), kContents), std::nullopt);
+  EXPECT_EQ(WriteWholeFile(Path("full"), kContents), std::strerror(ENOSPC));
+  for (const char* device : {"null", "full"}) {
+    EXPECT_TRUE(fs::is_character_file(dir_ / device)) << device;
+  }
+  EXPECT_EQ(Entries(), (std::set<std::string>{"full", "null", "pipe"}));
+}
+
+// The system's rule for sticky directories, kept whatever the kernel's own
+// setting: in a sticky directory that anyone may write to, a link is
+// followed only when its owner is the user (root here) or the directory's
+// owner. A refused link leaves what it names byte for byte as it was.
+TEST_F(WholeFile, ALinkInAStickyDirectoryOpenToAllIsFollowedOnlyWhereTheRuleLetsTheUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "links are given to other users as root only";
+  constexpr uid_t kOther = 1000;
+  constexpr uid_t kStranger = 65534;
+  struct Case {
+    const char* name;
+    mode_t directoryMode;
+    uid_t directoryOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"a stranger's link in a sticky directory open to all", 01777, 0, kStranger, false},
+      {"the user's own link there", 01777, 0, 0, true},
+      {"the directory owner's link, not the user's", 01777, kOther, kOther, true},
+      {"the user's link in another's directory", 01777, kOther, 0, true},
+      {"a stranger's link in another's directory", 01777, kOther, kStranger, false},
+      {"a stranger's link, the directory not sticky", 00777, 0, kStranger, true},
+      {"a stranger's link, the directory not open to all", 01775, 0, kStranger, true},
+  };
+  fs::create_directory(dir_ / "home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("home/secret.txt", "secret");
+    fs::create_directory(dir_ / "shared");
+    ASSERT_EQ(chmod(Path("shared").c_str(), c.directoryMode), 0);
+    ASSERT_EQ(chown(Path("shared").c_str(), c.directoryOwner, 0), 0);
+    fs::create_symlink(dir_ / "home/secret.txt", dir_ / "shared/dump.txt");
+    ASSERT_EQ(lchown(Path("shared/dump.txt").c_str(), c.linkOwner, 0), 0);
+    const auto failure = WriteWholeFile(Path("shared/dump.txt"), kContents);
+    if (c.followed) {
+      EXPECT_EQ(failure, std::nullopt);
+      EXPECT_EQ(Read("home/secret.txt"), kContents);
+    } else {
+      EXPECT_EQ(failure, "the link " + Path("shared/dump.txt") +
+                             " is not followed: another user put it in a sticky directory open "
+                             "to all");
+      EXPECT_EQ(Read("home/secret.txt"), "secret");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "shared/dump.txt"));
+    EXPECT_EQ(fs::directory_iterator(dir_ / "home")->path().filename(), "secret.txt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "home"), fs::directory_iterator()), 1);
+    fs::remove_all(dir_ / "shared");
+  }
+}
+
+// The rule holds at every link the writer follows: one reached through a
+// link of the user's own, one that stands for a directory of the path, and
+// one planted at a device.
+TEST_F(WholeFile, AStrangersLinkIsRefusedWhereverThePathMeetsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "links are given to other users as root only";
+  constexpr uid_t kStranger = 65534;
+  fs::create_directories(dir_ / "home");
+  fs::create_directories(dir_ / "tmp");
+  ASSERT_EQ(chmod(Path("tmp").c_str(), 01777), 0);
+  Write("home/secret.txt", "secret");
+  ASSERT_EQ(mknod(Path("full").c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
+  const auto plant = [&](const fs::path& target, const std::string& name) {
+    fs::create_symlink(target, dir_ / "tmp" / name);
+    return lchown(Path("tmp/" + name).c_str(), kStranger, 0) == 0;
+  };
+  ASSERT_TRUE(plant(dir_ / "home/secret.txt", "dump.txt"));
+  ASSERT_TRUE(plant(dir_ / "home", "folder"));
+  ASSERT_TRUE(plant(dir_ / "full", "device"));
+  fs::create_symlink(dir_ / "tmp/dump.txt", dir_ / "mine");
+  const std::string refusal =
+      " is not followed: another user put it in a sticky directory open to all";
+  EXPECT_EQ(WriteWholeFile(Path("mine"), kContents), "the link " + Path("tmp/dump.txt") + refusal);
+  EXPECT_EQ(WriteWholeFile(Path("tmp/folder/secret.txt"), kContents),
+            "the link " + Path("tmp/folder") + refusal);
+  // The full device would answer "No space left on device" if written to.
+  EXPECT_EQ(WriteWholeFile(Path("tmp/device"), kContents),
+            "the link " + Path("tmp/device") + refusal);
+  EXPECT_EQ(Read("home/secret.txt"), "secret");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "home"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_character_file(dir_ / "full"));
+  // The same device link, the user's own, is followed and written to.
+  ASSERT_EQ(lchown(Path("tmp/device").c_str(), 0, 0), 0);
+  EXPECT_EQ(WriteWholeFile(Path("tmp/device"), kContents), std::strerror(ENOSPC));
+  EXPECT_TRUE(fs::is_character_file(dir_ / "full"));
+}
+
+// The calls the writer makes, as a test sees them: each is recorded, and
+// the sync can be made to fail.
+struct RecordedCalls {
+  std::vector<std::string> order;
+  int syncError = 0;
+
+  WholeFileCalls Calls() {
+    WholeFileCalls calls = WholeFileCalls::System();
+    const WholeFileCalls system = WholeFileCalls::System();
+    calls.write = [this, system](int fd, const void* bytes, std::size_t count) {
+      order.push_back("write " + std::to_string(fd));
+      return system.write(fd, bytes, count);
+    };
+    calls.fsync = [this, system](int fd) {
+      order.push_back("fsync " + std::to_string(fd));
+      if (syncError == 0) return system.fsync(fd);
+      errno = syncError;
+      return -1;
+    };
+    calls.close = [this, system](int fd) {
+      order.push_back("close " + std::to_string(fd));
+      return system.close(fd);
+    };
+    calls.renameat = [this, system](int from, const char* a, int to, const char* b) {
+      order.push_back("rename");
+      return system.renameat(from, a, to, b);
+    };
+    return calls;
+  }
+};
+
+// The new file is on the disk before it takes the old one's place, so a
+// crash right after leaves the whole dump there, never an empty file.
+TEST_F(WholeFile, TheNewFileIsOnDiskBeforeItTakesTheOldOnesPlace) {
+  Write("screen.txt", "old contents");
+  RecordedCalls recorded;
+  EXPECT_EQ(WriteWholeFileWith(Path("screen.txt"), kContents, recorded.Calls()), std::nullopt);
+  EXPECT_EQ(Read("screen.txt"), kContents);
+  ASSERT_GE(recorded.order.size(), 4u);
+  const std::string fd = recorded.order.front().substr(std::string("write ").size());
+  const std::vector<std::string> ending(recorded.order.end() - 3, recorded.order.end());
+  EXPECT_EQ(ending, (std::vector<std::string>{"fsync " + fd, "close " + fd, "rename"}));
+  for (std::size_t i = 0; i + 3 < recorded.order.size(); ++i) {
+    EXPECT_EQ(recorded.order[i], "write " + fd);
+  }
+}
+
+// A sync that fails: the new file never takes the old one's place.
+TEST_F(WholeFile, ASyncThatFailsLeavesTheOldFileAndNothingElse) {
+  Write("screen.txt", "old contents");
+  RecordedCalls recorded;
+  recorded.syncError = EIO;
+  EXPECT_EQ(WriteWholeFileWith(Path("screen.txt"), kContents, recorded.Calls()),
+            std::strerror(EIO));
+  EXPECT_EQ(Read("screen.txt"), "old contents");
+  EXPECT_EQ(Entries(), std::set<std::string>{"screen.txt"});
+  EXPECT_EQ(std::count(recorded.order.begin(), recorded.order.end(), "rename"), 0);
 }
 
 // The program's own standard output named (through /dev/stdout, or by the
