@@ -130,6 +130,8 @@ void TmuxSession::SendBytes(std::string_view bytes) {
 void TmuxSession::Resize(int columns, int rows) {
   Tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y",
         std::to_string(rows)});
+  options_.columns = columns;
+  options_.rows = rows;  // Rows() gives all of the new size's rows
 }
 
 void TmuxSession::Run(std::string_view commandLine) {
