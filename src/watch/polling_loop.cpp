@@ -12,7 +12,10 @@
 namespace tolvar {
 namespace {
 
-constexpr Int32 kTicksPerSecond = 18;
+// The ticks paused for each second of the interval: a whole number, not the
+// clock's 18.2065 ticks a second, so a pause is slightly shorter than the
+// interval it stands for.
+constexpr Int32 kPauseTicksPerSecond = 18;
 
 }  // namespace
 
@@ -43,8 +46,8 @@ void Watch::PauseInterval() {
   // 18 ticks a second, as a 32-bit count: intervals beyond 1820 seconds,
   // which a 16-bit count cannot hold, are paused in full all the same. A key
   // ends the pause, so that the check after it sees the key at once.
-  PauseTicksUntilInput(runtime_.platform,
-                       Wrap32(static_cast<long long>(kTicksPerSecond) * settings_.IntervalSeconds));
+  PauseTicksUntilInput(runtime_.platform, Wrap32(static_cast<long long>(kPauseTicksPerSecond) *
+                                                 settings_.IntervalSeconds));
 }
 
 bool Watch::TimedOut() {

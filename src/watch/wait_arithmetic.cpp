@@ -1,11 +1,12 @@
 #include "watch/wait_arithmetic.h"
 
 #include "runtime/numbers.h"
+#include "watch/window_layout.h"
 
 namespace tolvar {
 
 Int16 FileNameColumn(Int16 length, ErrorStop& errors) {
-  const Int16 spare = Wrap16(78 - length);
+  const Int16 spare = Wrap16(kFileNameCentringWidth - length);
   return StoreInt16(static_cast<float>(spare) / 2.0f, errors);
 }
 

@@ -6,8 +6,9 @@
 
 namespace tolvar {
 
-// The column that centres a name of this length on its row: (78 - length) / 2,
-// halves to the even neighbour. 77 characters or more give a column below 1.
+// The column that centres a name of this length on its row:
+// (kFileNameCentringWidth - length) / 2, halves to the even neighbour. 77
+// characters or more give a column below 1.
 Int16 FileNameColumn(Int16 length, ErrorStop& errors);
 
 // Whole seconds from waitStart to now, both seconds since midnight; a now

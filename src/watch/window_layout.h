@@ -37,6 +37,8 @@ inline constexpr ScreenPlace kFreeMemoryLineAt{15, 26};
 // test.
 inline constexpr ScreenPlace kTestingLineAt{11, 22};
 inline constexpr Int16 kFileNameRow = 13;
+// The file name starts at column (kFileNameCentringWidth - length) / 2.
+inline constexpr Int16 kFileNameCentringWidth = 78;
 inline constexpr ScreenPlace kStatusLineAt{9, 22};
 
 }  // namespace tolvar

@@ -64,6 +64,7 @@ pid_t Start(const std::string& directory, const std::vector<std::string>& comman
     close(pipeEnds[1]);
     setenv("TOLVAR_DELIVERY", "none", 1);
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

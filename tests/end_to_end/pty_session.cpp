@@ -30,11 +30,13 @@ int MillisecondsLeft(Clock::time_point deadline) {
 
 PtySession::PtySession(const std::string& command, const std::vector<std::string>& environment,
                        int rows, int columns) {
-  std::vector<std::string> settings = {
-      "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
-      "HOME=/tmp", "TERM=xterm-256color", "LANG=C.UTF-8", "t=" + BinaryPath()};
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> settings = {"PATH=" + std::string(path ? path : "/usr/bin:/bin"),
+                                       "HOME=/tmp", "TERM=xterm-256color", "LANG=C.UTF-8",
+                                       "t=" + BinaryPath()};
   settings.insert(settings.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
+  envp.reserve(settings.size() + 1);
   for (std::string& setting : settings) envp.push_back(setting.data());
   envp.push_back(nullptr);
   std::string text = command;

@@ -36,6 +36,7 @@ std::string Capture(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_adddup2(&actions, fileno(output), STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
@@ -129,6 +130,8 @@ void TmuxSession::SendBytes(std::string_view bytes) {
 void TmuxSession::Resize(int columns, int rows) {
   Tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y",
         std::to_string(rows)});
+  options_.columns = columns;
+  options_.rows = rows;  // Rows() gives all of the new size's rows
 }
 
 void TmuxSession::Run(std::string_view commandLine) {

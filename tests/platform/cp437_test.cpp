@@ -77,6 +77,9 @@ TEST(Cp437Glyphs, TypedCharactersBecomeTheirCodes) {
     char32_t character;
     std::optional<std::uint8_t> code;
   } cases[] = {{U'a', 'a'},
+               {U'\x7F', 127},
+               // the first character past ASCII, a control code no PC shows
+               {char32_t{0x80}, std::nullopt},
                {U'\r', 13},
                {U'\x03', 3},
                {U'\x1B', 27},
@@ -102,8 +105,9 @@ TEST(Cp437Texts, ATextThatCodePage437HoldsBecomesOneByteACharacter) {
       {"/F:CAF\u00C9.TXT", "/F:CAF\x90.TXT"},            // É
       {"\u00E9\u00A3\u2550\u00A0", "\x82\x9C\xCD\xFF"},  // é £ ═ and the no-break space
       {"caf\u00E9 \u20AC", std::nullopt},                // € has no form: the whole text
-      {"\u263A", std::nullopt},  // the glyph of code 1 stands for a control code, not a letter
-      {"\xC3", std::nullopt},    // a cut sequence is no character
+      {"\u263A", std::nullopt},    // the glyph of code 1 stands for a control code, not a letter
+      {"\xC3", std::nullopt},      // a cut sequence is no character
+      {"\xC2\x80", std::nullopt},  // U+0080
       {"\xC3\xA9\xFF", std::nullopt},
   };
   for (const auto& c : cases) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvar {
 namespace {
@@ -99,6 +102,38 @@ TEST(Utf8, ACharacterIsReadWhereItStarts) {
   EXPECT_FALSE(DecodeUtf8(text, 4));  // inside the character
   EXPECT_FALSE(DecodeUtf8(text, text.size()));
   EXPECT_EQ(Utf8SequenceAt(text, text.size()), 0u);
+}
+
+// A text that ends in a sequence cut short, read by every reader. Each is
+// given the text twice: alone in an allocation of its exact size, so that a
+// byte read past its end is a fault the sanitizer build stops at; and with
+// the missing continuation bytes in memory right after the view's end, so
+// that a reader that looks there finds a whole sequence and gives a wrong
+// answer in any build.
+TEST(Utf8, ASequenceCutShortAtTheEndIsNeverReadPastTheEnd) {
+  struct Case {
+    std::string_view cut;   // the text's last bytes
+    std::string_view rest;  // what would make them whole
+  };
+  const Case cases[] = {
+      {"\xC3", "\xA9"},         {"\xE2", "\x82\xAC"},     {"\xE2\x82", "\xAC"},
+      {"\xF0", "\x9F\x98\x80"}, {"\xF0\x9F", "\x98\x80"}, {"\xF0\x9F\x98", "\x80"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "ab" + std::string(c.cut);
+    SCOPED_TRACE(text);
+    const std::string followed = text + std::string(c.rest);
+    const auto alone = std::make_unique<char[]>(text.size());
+    std::memcpy(alone.get(), text.data(), text.size());
+    for (const std::string_view view : {std::string_view(alone.get(), text.size()),
+                                        std::string_view(followed).substr(0, text.size())}) {
+      EXPECT_EQ(Utf8SequenceAt(view, 2), 0u);
+      EXPECT_FALSE(DecodeUtf8(view, 2));
+      EXPECT_FALSE(IsValidUtf8(view));
+      EXPECT_FALSE(IsAscii(view));
+      EXPECT_EQ(Utf16Length(view), text.size());  // each byte of the cut on its own
+    }
+  }
 }
 
 TEST(Utf8, OnlyShortestFormsWithinUnicodeAreValid) {

@@ -56,6 +56,7 @@ TEST(TextBytes, ReplacingKeepsTheNewBytesWhicheverFormEachSideHas) {
         TextBytes moving = source;
         target = std::move(moving);
         EXPECT_EQ(target.View(), fresh) << from << " moved over by " << to;
+        // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
         EXPECT_EQ(moving.Size(), 0u);
         EXPECT_FALSE(moving.OnHeap());
       }
@@ -79,7 +80,8 @@ TEST(TextBytes, MovingLeavesTheSourceEmptyInEitherForm) {
     TextBytes source = Holding(bytes);
     const TextBytes moved(std::move(source));
     EXPECT_EQ(moved.View(), bytes) << length;
-    EXPECT_EQ(source.View(), "") << length;  // NOLINT(bugprone-use-after-move)
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_EQ(source.View(), "") << length;
     EXPECT_FALSE(source.OnHeap()) << length;
     source.Assign("again");  // still usable, and frees nothing it no longer owns
     EXPECT_EQ(source.View(), "again");

@@ -156,12 +156,15 @@ TEST(StringSpace, RunsOutWhenLiveTextsFillIt) {
   TextMachine m(100);
   const Text held = m.T(std::string(60, 'a'));
   EXPECT_EQ(m.StopMessage([&] { JoinText(held, held); }), "Out of string space");
+  // The copy is the point: it asks the string space for room.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   EXPECT_EQ(m.StopMessage([&] { Text copy = held; }), "Out of string space");
   EXPECT_EQ(m.strings.Used(), 60u);
   {
     const Text fits = BlankText(m.strings, 40);
     EXPECT_EQ(m.strings.Free(), 0u);
   }
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   EXPECT_EQ(m.StopMessage([&] { Text copy = held; }), "Out of string space");
   EXPECT_EQ(m.StopMessage([&] { LeftText(held, 40); }), "");  // freed again
 }
@@ -193,14 +196,16 @@ TEST(TextValues, CopyAndMoveAcrossTheInlineBoundaryKeepBytesAndCount) {
         Text moving = source;
         target = std::move(moving);
         EXPECT_EQ(target.Bytes(), fresh) << where;
-        EXPECT_EQ(moving.Bytes(), "") << where;  // NOLINT(bugprone-use-after-move)
+        // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+        EXPECT_EQ(moving.Bytes(), "") << where;
         EXPECT_EQ(m.strings.Used(), 2 * to) << where;
       }
       {
         Text copied(source);
         Text moved(std::move(copied));
         EXPECT_EQ(moved.Bytes(), fresh) << where;
-        EXPECT_EQ(copied.Bytes(), "") << where;  // NOLINT(bugprone-use-after-move)
+        // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+        EXPECT_EQ(copied.Bytes(), "") << where;
         EXPECT_EQ(m.strings.Used(), 2 * to) << where;
       }
       EXPECT_EQ(m.strings.Used(), to) << where;

@@ -256,6 +256,7 @@ TEST_F(DirectoryMemoryTest, AFilePastTheFollowedOnesSettlesOnceOneOfThemHasGone)
   pc.operationBudget = 1'000'000'000;
   const int followed = 4096;
   std::vector<std::string> growing;
+  growing.reserve(followed);
   for (int i = 0; i < followed; ++i) growing.push_back("f" + std::to_string(10'000 + i) + ".dat");
   for (const std::string& name : growing) pc.AddFile(name, 1);
   pc.AddFile("g.dat", 1);  // listed after every growing one
@@ -301,7 +302,7 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
       return place.empty() ? name : place + "/" + name;
     };
     for (int step = 0; step < 80; ++step) {
-      const std::string place = places[random() % places.size()];
+      const std::string& place = places[random() % places.size()];
       const std::string path = pathIn(place);
       const bool there = machine.files.contains(path);
       const auto directory = machine.files.find(place);

@@ -94,7 +94,7 @@ TEST_F(FileFinderTest, ADirectoryIsTrustedOnlyWhenItWasOlderThanTheMarginAtTheRe
     machine.Advance(c.ageAtReading);
     FileFinder run(machine, machine);
     EXPECT_EQ(run.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
-    const int afterFirst = machine.listedPaths.size();
+    const int afterFirst = static_cast<int>(machine.listedPaths.size());
     machine.Advance(kInterval);
     EXPECT_EQ(run.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
     const bool readAgain = std::count(machine.listedPaths.begin() + afterFirst,

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temporary_directory.h"
 
 namespace tolvar {
 namespace {
@@ -137,6 +140,69 @@ TEST(LocalWallClock, TheSecondBeforeAndAtTheChangeReadAsTheZoneSays) {
   EXPECT_EQ(after.hour, 3);
   EXPECT_EQ(after.minute, 0);
   EXPECT_EQ(after.second, 0);
+}
+
+// The first leap second there was, 1972-06-30 23:59:60 UTC, as a clock that
+// counts leap seconds numbers it; and a zone file of UTC that has it, in
+// the oldest form of the format, made here so that no installed zone is
+// needed: one type (UTC), no transitions, one leap second.
+constexpr time_t kLeapSecond = 78796800;
+
+std::string BigEndian32(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string ZoneFileWithALeapSecond() {
+  std::string file = "TZif";
+  file += std::string(16, '\0');  // version 1, then 15 bytes kept for later
+  // counts: UT/local flags, standard/wall flags, leap seconds, transitions,
+  // types, bytes of abbreviations
+  for (const std::uint32_t count : {0u, 0u, 1u, 0u, 1u, 4u}) file += BigEndian32(count);
+  file += BigEndian32(0) + std::string("\0\0", 2);  // the type: offset 0, not summer time, "UTC"
+  file += std::string("UTC\0", 4);
+  file += BigEndian32(kLeapSecond) + BigEndian32(1);  // one second more from here on
+  return file;
+}
+
+// The host's clock may read second 60; the PC's never does. The leap second
+// reads as the minute's last second, with its own hundredths, the seconds
+// around it as they are, whether the clock converts the second or counts
+// on to it.
+TEST(LocalWallClock, ALeapSecondReadsAsTheLastSecondOfItsMinute) {
+  const testing::TemporaryDirectory directory("tolvar-zone");
+  ASSERT_FALSE(directory.Path().empty());
+  directory.Write("leap", ZoneFileWithALeapSecond());
+  const std::string path = directory.Path() + "/leap";
+  const ZoneSetting zone(path.c_str());
+  tm converted{};
+  localtime_r(&kLeapSecond, &converted);
+  ASSERT_EQ(converted.tm_sec, 60) << "the zone file is not read as having a leap second";
+
+  struct Reading {
+    timespec at;
+    int day, hour, minute, second, hundredths;
+  };
+  const Reading readings[] = {
+      {{kLeapSecond - 30, 0}, 30, 23, 59, 30, 0},            // converted; the rest counted on
+      {{kLeapSecond - 1, 990'000'000}, 30, 23, 59, 59, 99},  // the minute's 59th second
+      {{kLeapSecond, 0}, 30, 23, 59, 59, 0},                 // its 60th
+      {{kLeapSecond, 700'000'000}, 30, 23, 59, 59, 70},
+      {{kLeapSecond + 1, 0}, 1, 0, 0, 0, 0},             // the next day's first
+      {{kLeapSecond, 400'000'000}, 30, 23, 59, 59, 40},  // converted on its own
+  };
+  LocalWallClock clock;
+  for (const Reading& r : readings) {
+    SCOPED_TRACE(r.at.tv_sec - kLeapSecond);
+    const WallTime got = clock.At(r.at);
+    EXPECT_EQ(got.year, 1972);
+    EXPECT_EQ(got.month, r.day == 30 ? 6 : 7);
+    EXPECT_EQ(got.day, r.day);
+    EXPECT_EQ(got.hour, r.hour);
+    EXPECT_EQ(got.minute, r.minute);
+    EXPECT_EQ(got.second, r.second);
+    EXPECT_EQ(got.hundredths, r.hundredths);
+  }
 }
 
 }  // namespace
