@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/posix/file_text.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_signals.h"
 
 extern char** environ;
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kCapSysAdmin = 21;
 constexpr int kPassedOn[] = {SIGTERM, SIGHUP};
+// How long the rest of a signalled command may take to end after its shell.
+constexpr std::uint64_t kGroupEndWaitNanoseconds = 5'000'000'000;
 
 // What the handler that passes signals on reaches: the command's process
 // group (0 until it has started) and the signal that came.
@@ -156,10 +159,28 @@ void AwaitShell(pid_t shell, int terminalFd) {
   }
 }
 
-// What is left of the group once its shell has ended.
+// What is left of the group once its shell has ended, for a few seconds at
+// most: a process that ignores the signal passed on must not keep the
+// program, and the one who sent it, waiting for ever.
 void AwaitGroup(pid_t group) {
-  while (waitpid(-group, nullptr, 0) > 0 || errno == EINTR) {
+  sigset_t childEnded;
+  sigemptyset(&childEnded);
+  sigaddset(&childEnded, SIGCHLD);
+  sigset_t before;
+  // Held, an end that comes between the look and the wait is not lost.
+  sigprocmask(SIG_BLOCK, &childEnded, &before);
+  const std::uint64_t deadline = MonotonicNanoseconds() + kGroupEndWaitNanoseconds;
+  for (;;) {
+    const pid_t ended = waitpid(-group, nullptr, WNOHANG);
+    if (ended > 0 || (ended < 0 && errno == EINTR)) continue;
+    const std::uint64_t now = MonotonicNanoseconds();
+    if (ended < 0 || now >= deadline) break;
+    const std::uint64_t left = deadline - now;
+    const timespec wait{static_cast<time_t>(left / 1'000'000'000),
+                        static_cast<long>(left % 1'000'000'000)};
+    sigtimedwait(&childEnded, nullptr, &wait);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Starts /bin/sh -c `command` in a group of its own, the foreground of

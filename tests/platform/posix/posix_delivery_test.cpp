@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/key_cells.h"
+#include "support/temporary_directory.h"
 
 namespace tolvar {
 namespace {
@@ -365,6 +366,40 @@ TEST(ShellRunning, ASignalReachesTheWholeCommandAndItsEndIsWaitedFor) {
   EXPECT_NE(kill(static_cast<pid_t>(std::stol(child)), 0), 0);
   for (const char* name : {"/child.txt", "/trap.txt"}) unlink((dir + name).c_str());
   rmdir(pattern);
+}
+
+// A part of the command that ignores the signal passed on is waited for a
+// few seconds, not for ever: the program still ends, with the signal's level.
+TEST(ShellRunning, APartOfTheCommandThatIgnoresTheSignalDoesNotKeepTheProgram) {
+  const testing::TemporaryDirectory dir("tolvar-delivery");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string command =
+      "cd " + dir.Path() + " && sh -c 'trap \"\" TERM; echo $$ >child.txt; exec sleep 60' & wait";
+  const pid_t runner = fork();
+  if (runner == 0) {
+    const ShellRun run = RunThroughShell(command);
+    _exit(run.signal == SIGTERM ? 0 : 1);
+  }
+  std::string child;
+  for (int i = 0; i < 500 && child.empty(); ++i) {
+    usleep(10'000);
+    child = dir.Read("child.txt");
+  }
+  ASSERT_FALSE(child.empty());
+  ASSERT_EQ(kill(runner, SIGTERM), 0);
+  // Far beyond the few seconds the rest of the command is given.
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 3000 && ended == 0; ++i) {
+    usleep(10'000);
+    ended = waitpid(runner, &status, WNOHANG);
+  }
+  const pid_t ignoring = static_cast<pid_t>(std::stol(child));
+  EXPECT_EQ(kill(ignoring, 0), 0) << "the part that ignores the signal is left to run";
+  kill(ignoring, SIGKILL);
+  if (ended == 0) kill(runner, SIGKILL);
+  ASSERT_EQ(ended, runner) << "the program still waits for what ignores the signal";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
