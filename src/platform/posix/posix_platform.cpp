@@ -172,12 +172,28 @@ std::uint64_t PosixPlatform::SleepUntilTick(std::uint64_t target, bool untilInpu
     if (untilInput && (!first || !WaitSeesAllInput(inputFd)) && InputWaiting()) return tick;
     first = false;
     std::uint64_t wakeAt = NanosecondsAtTick(target);
+    std::span<pollfd> arrival;
+    if (untilInput && arrivals_.Watching()) {
+      const ArrivalPacing::Step step = arrivalPacing_.Next(now);
+      if (step.endPause) return tick;
+      if (step.watch) arrival = arrivals_.PollEntries();
+      if (step.lookAgainAt) wakeAt = std::min(wakeAt, *step.lookAgainAt);
+    }
     const bool away = terminal_.AwaitingForeground();
     if (away) wakeAt = std::min(wakeAt, now + kForegroundLookNanoseconds);
-    woke = WaitForInputOrEvent(inputFd, wakeAt);
+    woke = WaitForInputOrEvent(inputFd, wakeAt, arrival);
+    if (arrivals_.Answered()) TakeArrivals();
     if (woke == WakeReason::kTerminalEvent || away) {
       Paint();  // at once, not at the end of the pause
     }
+  }
+}
+
+void PosixPlatform::TakeArrivals() {
+  if (arrivals_.Take()) {
+    arrivalPacing_.Arrived();
+  } else {
+    arrivalPacing_.ReadNothing(MonotonicNanoseconds());
   }
 }
 
@@ -308,6 +324,10 @@ PathStatus PosixPlatform::StatusOf(const std::string& path) {
   return PosixPathStatus(path, mounts_, &workingDirectory_);
 }
 FileTime PosixPlatform::FileClock() { return PosixFileClock(); }
+
+void PosixPlatform::ExpectArrival(const ArrivalPlaces& where) {
+  if (arrivals_.Expect(where)) arrivalPacing_.Arrived();
+}
 
 // --- Host settings -------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/arrival_pacing.h"
+#include "platform/posix/arrival_watch.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
@@ -39,6 +41,7 @@ class PosixPlatform : public RealPc {
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
   FileTime FileClock() override;
+  void ExpectArrival(const ArrivalPlaces& where) override;
   std::optional<std::string> HostSetting(const std::string& name) override;
   int ReadInputByte() override;
   void Bell() override;
@@ -58,8 +61,11 @@ class PosixPlatform : public RealPc {
   // below what the shell wrote meanwhile.
   void PlaceScreenAfterContinue();
   // Sleeps until the tick boundary of `target`, handling terminal events on
-  // the way; with `untilInput`, ends early once input waits. The tick reached.
+  // the way; with `untilInput`, ends early once input waits or, as the
+  // pacing lets it, once the arrival watch has news. The tick reached.
   std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);
+  // Reads the arrival watch's news into the pacing.
+  void TakeArrivals();
   // Reads from the terminal, a byte at a time, until a whole key has been
   // decoded; false when none is there yet.
   bool DecodeUntilKey();
@@ -86,6 +92,8 @@ class PosixPlatform : public RealPc {
   KeyDecoder decoder_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   MountTrust mounts_;
+  ArrivalWatch arrivals_;
+  ArrivalPacing arrivalPacing_;
   WorkingDirectoryHandle workingDirectory_;
   LocalWallClock wallClock_;
   std::optional<PosixTerminal::Size> size_;
