@@ -321,3 +321,9 @@ printf '| %-44s | %10s |\n' "start-up window" "$(field "$p_json" startup_bytes)"
 printf '| %-44s | %10s |\n' "status-line update (largest)" "$(field "$p_json" max_update_bytes)"
 printf '| %-44s | %10s |\n' "status-line updates seen" "$(field "$p_json" updates)"
 echo "targets: start-up at most 16384 bytes, each update at most 64 bytes"
+echo
+
+# --- Found at arrival: the watch beside inotifywait ------------------------------
+# Last, on a machine the runs above have left: a few minutes of its own.
+echo "Found at arrival (bench/arrival.py; TOLVAR_BENCH_WAITERS sets the many waiters, 0 leaves them out)"
+python3 "$here/arrival.py" "$build" "$bench_dir"
