@@ -82,18 +82,26 @@ def deliver(stage, directory, name):
     return at
 
 
+# The fallback beside them: with the watch off the loop is as where nothing
+# can be watched, and the file waits for the next test.
+KINDS = ("tolvar", "inotifywait", "tolvar, watch off")
+WATCH_OFF = {"TOLVAR_ARRIVAL_WATCH": "off"}
+
+
 def time_to_find(base, interval):
     """Latencies in ms of tolvar and inotifywait, one arrival each per waiter."""
     root = tempfile.mkdtemp(prefix="arrival-", dir=base)
     stage = os.path.join(root, "stage")
     os.mkdir(stage)
     waiters = []
-    for kind in ("tolvar", "inotifywait"):
+    for kind in KINDS:
         for i in range(arrivals):
-            directory = os.path.join(root, "%s-%d" % (kind, i))
+            directory = os.path.join(root, "waiter-%d-%d" % (KINDS.index(kind), i))
             os.mkdir(directory)
-            process = tolvar_waiter(directory, interval) if kind == "tolvar" \
-                else inotify_waiter(directory)
+            if kind == "inotifywait":
+                process = inotify_waiter(directory)
+            else:
+                process = tolvar_waiter(directory, interval, WATCH_OFF if "off" in kind else None)
             waiters.append((kind, directory, process))
     # Every waiter has made its first test (and inotifywait its watch) by
     # then; each file comes at a random moment of the interval after it.
@@ -104,7 +112,7 @@ def time_to_find(base, interval):
     for when, n in plan:
         time.sleep(max(0.0, when - time.monotonic()))
         moments[n] = deliver(stage, waiters[n][1], "part-%d" % n)
-    found = {"tolvar": [], "inotifywait": []}
+    found = {kind: [] for kind in KINDS}
     for n, (kind, directory, process) in enumerate(waiters):
         stamp = stamp_of(directory, interval + 10)
         if stamp is not None:
@@ -130,7 +138,7 @@ def storm(base, seconds=12, rate=10000):
     directory = os.path.join(root, "busy")
     os.mkdir(directory)
     runs = {}
-    for name, extra in (("tolvar, watch on", None), ("tolvar, watch off", {"TOLVAR_ARRIVAL_WATCH": "off"})):
+    for name, extra in (("tolvar, watch on", None), ("tolvar, watch off", WATCH_OFF)):
         runs[name] = spawn([tolvar, "/F:REPORT.TXT", "/R:tolvar_arrival_helper stamp %s.stamp" %
                             name.split()[-1], "/D:30"], directory, extra)
     # Told of the same events as Tolvar's watch, and left to filter them.
@@ -207,19 +215,20 @@ def main():
     print("Time to find: from the file moved into place to the first instruction of the /R:")
     print("command, %d arrivals each at a random moment of the interval, in ms" % arrivals)
     print("| file system | interval | tolvar median | tolvar p99 | inotifywait median"
-          " | inotifywait p99 | median ratio | target |")
+          " | inotifywait p99 | median ratio | target | watch off (fallback) median |")
     for name, base in places:
         for interval in (30, 1):
             found = time_to_find(base, interval)
-            t, i = found["tolvar"], found["inotifywait"]
+            t, i, off = found["tolvar"], found["inotifywait"], found["tolvar, watch off"]
             if len(t) < arrivals or len(i) < arrivals:
                 print("| %s | /D:%d | found %d of %d | | found %d of %d | | | |"
                       % (name, interval, len(t), arrivals, len(i), arrivals))
                 continue
-            print("| %s | /D:%d | %.2f | %.2f | %.2f | %.2f | %.2f | median <= 10, p99 <= 50 |"
+            print("| %s | /D:%d | %.2f | %.2f | %.2f | %.2f | %.2f | median <= 10, p99 <= 50 | %s |"
                   % (name, interval, statistics.median(t), percentile(t, 99),
                      statistics.median(i), percentile(i, 99),
-                     statistics.median(t) / statistics.median(i)))
+                     statistics.median(t) / statistics.median(i),
+                     "%.0f" % statistics.median(off) if off else "-"))
     print()
     shares, latency, achieved = storm(tmpfs or disk)
     print("A storm of unrelated files (%s a second reached) in the directory waited in, /D:30:"
