@@ -327,8 +327,16 @@ TEST_F(ArrivalWatchTest, WhereNothingCanBeWatchedNothingIs) {
   EXPECT_FALSE(untrusted.Watching());
   EXPECT_EQ(untrusted.WatchedPlaces(), 0u);
 
-  // No descriptor left for an inotify instance.
+  // No descriptor left for an inotify instance. The same calls are made
+  // once before, on another watch, and nothing else is called under the
+  // limit: a sanitizer's first check of a call needs descriptors of its own.
   fs::create_directory(At("in"));
+  const Text name(strings_, Dos("in/REPORT.TXT"));
+  WatchedHostFiles before;
+  FileFinder(before, clock_, 0, true).FileExists(name);
+  ASSERT_TRUE(before.watch.Watching());
+  WatchedHostFiles limited;
+  FileFinder finder(limited, clock_, 0, true);
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   const int lowestFree = dup(0);
@@ -337,14 +345,14 @@ TEST_F(ArrivalWatchTest, WhereNothingCanBeWatchedNothingIs) {
   rlimit none = limit;
   none.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-  const bool found = Test("in/REPORT.TXT");
+  const Int16 found = finder.FileExists(name);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-  EXPECT_FALSE(found);
-  EXPECT_FALSE(files_.watch.Watching());
-  EXPECT_EQ(files_.watch.WatchedPlaces(), 0u);
+  EXPECT_EQ(found, kFalse);
+  EXPECT_FALSE(limited.watch.Watching());
+  EXPECT_EQ(limited.watch.WatchedPlaces(), 0u);
   // Nor is it tried again at every test of the same places.
-  EXPECT_FALSE(Test("in/REPORT.TXT"));
-  EXPECT_FALSE(files_.watch.Watching());
+  EXPECT_EQ(finder.FileExists(name), kFalse);
+  EXPECT_FALSE(limited.watch.Watching());
 }
 
 }  // namespace

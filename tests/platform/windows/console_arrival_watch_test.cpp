@@ -50,6 +50,9 @@ class WindowsArrivalWatch : public ::testing::Test {
     fs::create_directories(base_ / "In");
   }
   void TearDown() override {
+    // A watched directory's removal waits for its watch to let go, and the
+    // directories above it cannot be removed meanwhile.
+    files_.watch.Expect(ArrivalPlaces{});
     std::error_code ignored;
     fs::remove_all(base_, ignored);
   }
