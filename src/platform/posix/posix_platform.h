@@ -66,6 +66,14 @@ class PosixPlatform : public RealPc {
   std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);
   // Reads the arrival watch's news into the pacing.
   void TakeArrivals();
+  // A sleep is owed, not taken, until something the outside can see or
+  // bring is done: the clock reads as if it had been slept meanwhile, and
+  // sleeps owed one after another are taken as one. So a wait that shows
+  // nothing at its end (the start-up pause, the pacing's first tick) costs
+  // no wake of its own, and everything is shown when it was due.
+  void OweSleepUntil(std::uint64_t nanoseconds);
+  // Takes the sleep owed, if any, handling terminal events on the way.
+  void TakeOwedSleep();
   // Reads from the terminal, a byte at a time, until a whole key has been
   // decoded; false when none is there yet.
   bool DecodeUntilKey();
@@ -98,7 +106,8 @@ class PosixPlatform : public RealPc {
   LocalWallClock wallClock_;
   std::optional<PosixTerminal::Size> size_;
   bool quietAfterPause_ = false;
-  int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told
+  std::uint64_t owedUntil_ = 0;  // the moment a sleep owed ends; 0: none
+  int lowestWritten_ = -1;       // the lowest screen row holding a written cell, as last told
 };
 
 }  // namespace tolvar
