@@ -12,6 +12,10 @@
                                   keeps its output in FILE (else
                                   /dev/null); --repeat runs it N times and
                                   gives the median time
+  measure.py pty-cpu [--cwd DIR] -- CMD...
+                                  processor time of CMD run to its end on an
+                                  80x25 pseudo-terminal of its own (the
+                                  cursor question answered at once)
   measure.py pty SECONDS -- CMD...  runs CMD in an 80x25 pseudo-terminal for
                                   SECONDS and counts the bytes it paints: the
                                   start-up, then each status-line update
@@ -131,6 +135,28 @@ def run_pty(seconds, cmd):
     }
 
 
+def run_pty_cpu(cmd, cwd=None):
+    pid, fd = pty.fork()
+    if pid == 0:
+        if cwd:
+            os.chdir(cwd)
+        os.execvp(cmd[0], cmd)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    while True:
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        if b"\x1b[6n" in data:
+            os.write(fd, b"\x1b[1;1R")
+    _, status, usage = os.wait4(pid, 0)
+    os.close(fd)
+    return {"cpu_seconds": usage.ru_utime + usage.ru_stime,
+            "status": os.waitstatus_to_exitcode(status)}
+
+
 def main():
     args = sys.argv[1:]
     split = args.index("--")
@@ -148,10 +174,13 @@ def main():
         result["cpu_all"] = [r["cpu_seconds"] for r in runs]
         result["max_rss_kib"] = max(r["max_rss_kib"] for r in runs)
         print(json.dumps(result))
+    elif mode == "pty-cpu":
+        cwd = options[options.index("--cwd") + 1] if "--cwd" in options else None
+        print(json.dumps(run_pty_cpu(cmd, cwd)))
     elif mode == "pty":
         print(json.dumps(run_pty(float(options[0]), cmd)))
     else:
-        sys.exit("usage: measure.py cpu|pty [SECONDS] -- CMD...")
+        sys.exit("usage: measure.py cpu|pty-cpu|pty [SECONDS] -- CMD...")
 
 
 if __name__ == "__main__":

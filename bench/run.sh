@@ -157,6 +157,10 @@ for pair in $(seq 15); do
   $measure cpu -- /bin/true > "$work/startup-true-$pair.json"
   $measure cpu --cwd "$work/present" "${quiet[@]}" -- "$tolvar" /F:PRESENT.TXT \
     > "$work/startup-first-$pair.json"
+  # The same with a terminal: each on a pseudo-terminal of its own.
+  $measure pty-cpu -- /bin/true > "$work/startup-ptytrue-$pair.json"
+  $measure pty-cpu --cwd "$work/present" -- "$tolvar" /F:PRESENT.TXT \
+    > "$work/startup-ptyfirst-$pair.json"
 done
 startup_tolvar=$($measure cpu --repeat 9 --cwd "$work/empty" "${quiet[@]}" -- "$tolvar")
 echo "Start-up: processor time of one run"
@@ -175,7 +179,11 @@ row("/bin/true (median of 15)", true)
 row("tolvar, start to a first test that finds (15)", first)
 ratio = statistics.median(f["cpu_seconds"] / t["cpu_seconds"] for t, f in zip(true, first))
 print(f"start to the first test / /bin/true, median of the 15 pairs' ratios: {ratio:.3f}"
-      " (target at most 1.4)")
+      " (target at most 1.2)")
+on_pty = statistics.median(f["cpu_seconds"] / t["cpu_seconds"]
+                           for t, f in zip(runs("ptytrue"), runs("ptyfirst")))
+print(f"the same on a terminal (a pseudo-terminal each, the window painted): {on_pty:.3f}"
+      " (target at most 1.3)")
 EOF
 if need inotifywait; then
   startup_inotify=$($measure cpu --repeat 9 --cwd "$work/empty" -- inotifywait -qq -t 1 -e create .)
@@ -321,3 +329,9 @@ printf '| %-44s | %10s |\n' "start-up window" "$(field "$p_json" startup_bytes)"
 printf '| %-44s | %10s |\n' "status-line update (largest)" "$(field "$p_json" max_update_bytes)"
 printf '| %-44s | %10s |\n' "status-line updates seen" "$(field "$p_json" updates)"
 echo "targets: start-up at most 16384 bytes, each update at most 64 bytes"
+echo
+
+# --- Found at arrival: the watch beside inotifywait ------------------------------
+# Last, on a machine the runs above have left: a few minutes of its own.
+echo "Found at arrival (bench/arrival.py; TOLVAR_BENCH_WAITERS sets the many waiters, 0 leaves them out)"
+python3 "$here/arrival.py" "$build" "$bench_dir"

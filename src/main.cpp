@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "wait, 2 time-out, 3 file found, 4 no /F: given, 255 run-time error.\n"
     "\n"
     "Environment:\n"
+    "  TOLVAR_ARRIVAL_WATCH=on|off         off: no early test when the file arrives\n"
     "  TOLVAR_DELIVERY=auto|type|run|none  how a /R: or /C: command is delivered\n"
     "  TOLVAR_SCREEN_DUMP=file             write the final screen to file, as text\n"
     "  TOLVAR_SETTLE=seconds               a file counts once unchanged that long\n"

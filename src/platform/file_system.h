@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvar {
 
@@ -57,6 +58,24 @@ struct PathStatus {
   bool operator==(const PathStatus&) const = default;
 };
 
+// Where a file of the searched name would arrive, as a test that found
+// none saw it: the directories it reached deepest on the name's path, in
+// every spelling it followed.
+struct ArrivalPlaces {
+  struct Place {
+    std::string directory;  // a host path, as ListDirectory takes it
+    PathStatus status;      // as the test found it
+  };
+  std::vector<Place> places;  // all at the same depth of the name's path
+  // The places would hold the file itself; otherwise they are the deepest
+  // directories of its path that exist yet.
+  bool holdFile = false;
+  // Whether an entry of this name in a place may be on the way to a match:
+  // one the last part matches where the places hold the file, otherwise
+  // the next directory's name, case ignored.
+  std::function<bool(std::string_view entry)> awaited;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -74,6 +93,12 @@ class FileSystem {
   virtual PathStatus StatusOf(const std::string& path) = 0;
   // Now, by the clock the file system stamps its times with.
   virtual FileTime FileClock() = 0;
+  // A hint, never an answer: told after a test that found nothing, where an
+  // arrival would come. A host that can watch those places may end its next
+  // pauses early once something awaited arrives there (a test then tells
+  // whether it is the file); one that cannot watches nothing, as by default.
+  // No places: nothing is watched any more.
+  virtual void ExpectArrival(const ArrivalPlaces& /*where*/) {}
 };
 
 }  // namespace tolvar

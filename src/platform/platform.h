@@ -114,6 +114,8 @@ class Platform : public FileSystem, public MonotonicClock {
   virtual std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) = 0;
   // As WaitTickChange, but wakes as soon as a key waits (with standard input
   // redirected: a byte of it, or its end) and returns the tick byte then.
+  // Where the host watches the places the file test told (ExpectArrival),
+  // it also wakes once something awaited may have arrived there.
   virtual std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) = 0;
   // Microseconds comes from MonotonicClock.
   virtual void SleepMicroseconds(std::uint64_t duration) = 0;

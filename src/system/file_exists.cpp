@@ -72,13 +72,14 @@ enum class Spelling { kOther, kOwn, kOwnLookedUp };
 class FileSearch {
  public:
   FileSearch(FileSystem& files, const SearchedName& name, DirectoryMemory& memory,
-             FileSettling& settling, bool caseBlind)
+             FileSettling& settling, bool caseBlind, ArrivalLookout* lookout)
       : files_(files),
         name_(name),
         path_(*name.Path()),
         memory_(memory),
         settling_(settling),
-        caseBlind_(caseBlind) {}
+        caseBlind_(caseBlind),
+        lookout_(lookout) {}
 
   bool Run() {
     const bool literal = name_.Literal();
@@ -100,6 +101,7 @@ class FileSearch {
             Spelling spelling) {
     if (status.kind != EntryKind::kDirectory) return false;
     if (!visits_.First(directory, status, depth)) return false;
+    if (lookout_ != nullptr) lookout_->Reached(directory, status, depth);
     if (depth == path_.directories.size()) return FileIn(directory, status, spelling);
     const std::string_view part = path_.directories[depth];
     const std::string joined =
@@ -141,6 +143,7 @@ class FileSearch {
   DirectoryMemory& memory_;
   FileSettling& settling_;
   const bool caseBlind_;
+  ArrivalLookout* lookout_;  // nothing when arrivals are not watched
   Visits visits_;
 };
 
@@ -161,9 +164,13 @@ Int16 FileFinder::FileExists(const Text& name) {
   if (!name_.Path()) return kFalse;
   memory_.BeginTest(files_, name_.Parts());
   settling_.BeginTest();
-  const bool found = FileSearch(files_, name_, memory_, settling_, naming.caseBlind).Run();
+  if (watchArrivals_) lookout_.BeginTest();
+  const bool found = FileSearch(files_, name_, memory_, settling_, naming.caseBlind,
+                                watchArrivals_ ? &lookout_ : nullptr)
+                         .Run();
   memory_.EndTest();
   settling_.EndTest();
+  if (watchArrivals_ && !found) lookout_.Tell(files_, name_);
   return Truth(found);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/monotonic_clock.h"
 #include "runtime/integers.h"
 #include "runtime/text.h"
+#include "system/arrival_lookout.h"
 #include "system/directory_memory.h"
 #include "system/file_settling.h"
 #include "system/searched_name.h"
@@ -19,9 +20,15 @@ class FileFinder {
  public:
   // The clock tells how old what it learnt is. settleSeconds: 0 counts a
   // matching file at once; more waits until its size and modification time
-  // have stood that long (see FileSettling).
-  FileFinder(FileSystem& files, MonotonicClock& clock, Int32 settleSeconds = 0)
-      : files_(files), memory_(clock), settling_(clock, settleSeconds) {}
+  // have stood that long (see FileSettling). watchArrivals: a test that
+  // finds nothing tells the file system where the file would arrive
+  // (FileSystem::ExpectArrival).
+  FileFinder(FileSystem& files, MonotonicClock& clock, Int32 settleSeconds = 0,
+             bool watchArrivals = false)
+      : files_(files),
+        memory_(clock),
+        settling_(clock, settleSeconds),
+        watchArrivals_(watchArrivals) {}
 
   // -1 when a file matches the name, 0 otherwise.
   Int16 FileExists(const Text& name);
@@ -33,6 +40,8 @@ class FileFinder {
   SearchedName name_;  // the name tested last
   DirectoryMemory memory_;
   FileSettling settling_;
+  bool watchArrivals_;
+  ArrivalLookout lookout_;
 };
 
 // One test on its own, remembering nothing: it needs no clock.

@@ -11,7 +11,8 @@ Watch::Watch(Runtime& runtime)
       toolkit_(runtime.platform, display_),
       exitLevel_(runtime.platform),
       fileFinder_(runtime.platform, runtime.platform,
-                  SettleSecondsSetting(runtime.platform.HostSetting(kSettleSetting))),
+                  SettleSecondsSetting(runtime.platform.HostSetting(kSettleSetting)),
+                  ArrivalWatchWanted(runtime.platform.HostSetting(kArrivalWatchSetting))),
       settings_(runtime.strings) {}
 
 Text Watch::Literal(const char* bytes) { return Text(runtime_.strings, bytes); }

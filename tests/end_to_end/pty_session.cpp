@@ -80,6 +80,7 @@ bool PtySession::ReadSome(int milliseconds) {
   char buffer[4096];
   const ssize_t count = read(master_, buffer, sizeof buffer);
   if (count <= 0) return count < 0 && errno == EINTR;  // EIO: every slave end is closed
+  chunks_.push_back({std::chrono::steady_clock::now(), output_.size()});
   output_.append(buffer, static_cast<std::size_t>(count));
   return true;
 }

@@ -43,6 +43,13 @@ class PtySession {
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = 20s);
 
   const std::string& Output() const { return output_; }
+  // When each read's bytes came (by the monotonic clock, which the
+  // program's ticks count on), and where in Output they begin.
+  struct Chunk {
+    std::chrono::steady_clock::time_point at;
+    std::size_t offset;
+  };
+  const std::vector<Chunk>& Chunks() const { return chunks_; }
   pid_t Pid() const { return child_; }
 
  private:
@@ -53,6 +60,7 @@ class PtySession {
   pid_t child_ = -1;
   std::optional<int> status_;
   std::string output_;
+  std::vector<Chunk> chunks_;
 };
 
 // The screen that Debian's python3-pyte, a terminal emulator of its own,

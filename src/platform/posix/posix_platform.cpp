@@ -124,6 +124,7 @@ void PosixPlatform::Paint() {
   painter_->SetTerminalSize(size.rows, size.columns);
   std::string bytes;
   painter_->Paint(image_, cursor_, bytes);
+  if (!bytes.empty()) TakeOwedSleep();  // shown when it is due, not before
   terminal_.Write(bytes);
   // A signal that ends the program leaves the shell's prompt below the window.
   const int lowest = WrittenRowsOf(image_).lowest;
@@ -143,6 +144,7 @@ void PosixPlatform::SetHardwareCursor(CursorPosition position) {
 void PosixPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   image_.ScrollUp(topRow, bottomRow, fillAttribute);
   if (!painter_ || !terminal_.InUse()) return;
+  TakeOwedSleep();
   std::string bytes;
   painter_->ScrollUp(topRow, bottomRow, bytes);
   terminal_.Write(bytes);
@@ -150,9 +152,27 @@ void PosixPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribu
 
 // --- Clock ------------------------------------------------------------------------
 
-std::uint64_t PosixPlatform::ClockNanoseconds() { return MonotonicNanoseconds(); }
+std::uint64_t PosixPlatform::ClockNanoseconds() {
+  return std::max(MonotonicNanoseconds(), owedUntil_);
+}
+
+void PosixPlatform::OweSleepUntil(std::uint64_t nanoseconds) {
+  owedUntil_ = std::max(owedUntil_, nanoseconds);
+}
+
+void PosixPlatform::TakeOwedSleep() {
+  const std::uint64_t until = owedUntil_;
+  owedUntil_ = 0;
+  for (std::uint64_t now = MonotonicNanoseconds(); now < until; now = MonotonicNanoseconds()) {
+    std::uint64_t wakeAt = until;
+    const bool away = terminal_.AwaitingForeground();
+    if (away) wakeAt = std::min(wakeAt, now + kForegroundLookNanoseconds);
+    if (WaitForInputOrEvent(-1, wakeAt) == WakeReason::kTerminalEvent || away) Paint();
+  }
+}
 
 std::uint64_t PosixPlatform::SleepUntilTick(std::uint64_t target, bool untilInput) {
+  TakeOwedSleep();
   quietAfterPause_ = false;
   bool first = true;
   WakeReason woke = WakeReason::kDeadline;
@@ -172,12 +192,28 @@ std::uint64_t PosixPlatform::SleepUntilTick(std::uint64_t target, bool untilInpu
     if (untilInput && (!first || !WaitSeesAllInput(inputFd)) && InputWaiting()) return tick;
     first = false;
     std::uint64_t wakeAt = NanosecondsAtTick(target);
+    std::span<pollfd> arrival;
+    if (untilInput && arrivals_.Watching()) {
+      const ArrivalPacing::Step step = arrivalPacing_.Next(now);
+      if (step.endPause) return tick;
+      if (step.watch) arrival = arrivals_.PollEntries();
+      if (step.lookAgainAt) wakeAt = std::min(wakeAt, *step.lookAgainAt);
+    }
     const bool away = terminal_.AwaitingForeground();
     if (away) wakeAt = std::min(wakeAt, now + kForegroundLookNanoseconds);
-    woke = WaitForInputOrEvent(inputFd, wakeAt);
+    woke = WaitForInputOrEvent(inputFd, wakeAt, arrival);
+    if (arrivals_.Answered()) TakeArrivals();
     if (woke == WakeReason::kTerminalEvent || away) {
       Paint();  // at once, not at the end of the pause
     }
+  }
+}
+
+void PosixPlatform::TakeArrivals() {
+  if (arrivals_.Take()) {
+    arrivalPacing_.Arrived();
+  } else {
+    arrivalPacing_.ReadNothing(MonotonicNanoseconds());
   }
 }
 
@@ -195,7 +231,8 @@ bool PosixPlatform::TakeQuietAfterPause() {
 
 std::uint8_t PosixPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   Paint();
-  return static_cast<std::uint8_t>(SleepUntilTick(PauseEnd(seen, changes), false));
+  OweSleepUntil(NanosecondsAtTick(PauseEnd(seen, changes)));
+  return TickByte();
 }
 
 std::uint8_t PosixPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
@@ -205,10 +242,13 @@ std::uint8_t PosixPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32
 
 void PosixPlatform::SleepMicroseconds(std::uint64_t duration) {
   Paint();
-  SleepUntilNanoseconds(MonotonicNanoseconds() + duration * 1000);
+  OweSleepUntil(ClockNanoseconds() + duration * 1000);
 }
 
-WallTime PosixPlatform::LocalTime() { return wallClock_.Now(); }
+WallTime PosixPlatform::LocalTime() {
+  TakeOwedSleep();
+  return wallClock_.Now();
+}
 
 // --- Keyboard ---------------------------------------------------------------------
 
@@ -288,18 +328,21 @@ bool PosixPlatform::InputWaiting() {
 
 std::optional<KeyPress> PosixPlatform::ReadKeyboard() {
   Paint();
+  TakeOwedSleep();
   if (TakeQuietAfterPause() && WaitSeesAllInput(terminal_.InputDescriptor())) return std::nullopt;
   if (!DecodeUntilKey()) return std::nullopt;
   return decoder_.Next();
 }
 
 void PosixPlatform::DiscardKeyboard() {
+  TakeOwedSleep();
   terminal_.DiscardInput();
   decoder_.Clear();
 }
 
 KeyPress PosixPlatform::WaitKeyboard() {
   Paint();
+  TakeOwedSleep();
   for (;;) {
     if (DecodeUntilKey()) return *decoder_.Next();
     // Without a terminal of its own nobody can answer; waiting would never end.
@@ -314,6 +357,7 @@ bool PosixPlatform::KeyCanBeAwaited() { return terminal_.InputDescriptor() >= 0;
 
 // Keys stored for the next reader replace those the terminal was decoding.
 void PosixPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
+  TakeOwedSleep();
   decoder_.Clear();
   RealPc::ReplaceTypeAhead(cells);
 }
@@ -322,13 +366,23 @@ void PosixPlatform::ReplaceTypeAhead(std::span<const KeyCell> cells) {
 
 bool PosixPlatform::ListDirectory(const std::string& path,
                                   const std::function<bool(std::string_view name)>& visit) {
+  TakeOwedSleep();
   return PosixListDirectory(path, visit, &shortages_);
 }
 
 PathStatus PosixPlatform::StatusOf(const std::string& path) {
+  TakeOwedSleep();
   return PosixPathStatus(path, mounts_, &workingDirectory_, &shortages_);
 }
-FileTime PosixPlatform::FileClock() { return PosixFileClock(); }
+
+FileTime PosixPlatform::FileClock() {
+  TakeOwedSleep();
+  return PosixFileClock();
+}
+
+void PosixPlatform::ExpectArrival(const ArrivalPlaces& where) {
+  if (arrivals_.Expect(where)) arrivalPacing_.Arrived();
+}
 
 // --- Host settings -------------------------------------------------------------------
 
@@ -342,6 +396,7 @@ std::optional<std::string> PosixPlatform::HostSetting(const std::string& name) {
 
 int PosixPlatform::ReadInputByte() {
   Paint();
+  TakeOwedSleep();
   if (TakeQuietAfterPause() || inputUnreadable_) return kNoInputWaiting;
   pollfd entry{STDIN_FILENO, POLLIN, 0};
   int ready = 0;
@@ -370,6 +425,7 @@ int PosixPlatform::ReadInputByte() {
 bool PosixPlatform::ScreenShown() { return painter_ && terminal_.InUse(); }
 
 std::optional<std::string> PosixPlatform::WriteStandardOutput(std::string_view bytes) {
+  TakeOwedSleep();
   const int failure = WriteAll(STDOUT_FILENO, bytes);
   if (failure == 0) return std::nullopt;
   return std::string(std::strerror(failure));
@@ -377,6 +433,7 @@ std::optional<std::string> PosixPlatform::WriteStandardOutput(std::string_view b
 
 void PosixPlatform::Bell() {
   Paint();
+  TakeOwedSleep();
   terminal_.Write("\a");
 }
 
@@ -393,6 +450,7 @@ bool PosixPlatform::InputIsTheTerminal() const {
 
 void PosixPlatform::Terminate(int code) {
   Paint();
+  TakeOwedSleep();
   // Keys the program did not use are the shell's; a late answer to the
   // cursor question is nobody's, and neither is any part of a paste.
   TakeRestOfPaste();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/arrival_pacing.h"
+#include "platform/posix/arrival_watch.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
@@ -40,6 +42,7 @@ class PosixPlatform : public RealPc {
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
   FileTime FileClock() override;
+  void ExpectArrival(const ArrivalPlaces& where) override;
   std::optional<std::string> HostSetting(const std::string& name) override;
   int ReadInputByte() override;
   void Bell() override;
@@ -59,11 +62,22 @@ class PosixPlatform : public RealPc {
   // below what the shell wrote meanwhile.
   void PlaceScreenAfterContinue();
   // Sleeps until the tick boundary of `target`, handling terminal events on
-  // the way; with `untilInput`, ends early once input waits. The tick reached.
+  // the way; with `untilInput`, ends early once input waits or, as the
+  // pacing lets it, once the arrival watch has news. The tick reached.
   std::uint64_t SleepUntilTick(std::uint64_t target, bool untilInput);
   // Gives the decoder bytes as they arrive; the terminal learns of the
   // cursor answers among them.
   void Decode(std::string_view bytes);
+  // Reads the arrival watch's news into the pacing.
+  void TakeArrivals();
+  // A sleep is owed, not taken, until something the outside can see or
+  // bring is done: the clock reads as if it had been slept meanwhile, and
+  // sleeps owed one after another are taken as one. So a wait that shows
+  // nothing at its end (the start-up pause, the pacing's first tick) costs
+  // no wake of its own, and everything is shown when it was due.
+  void OweSleepUntil(std::uint64_t nanoseconds);
+  // Takes the sleep owed, if any, handling terminal events on the way.
+  void TakeOwedSleep();
   // Reads from the terminal, a byte at a time, until a whole key has been
   // decoded; false when none is there yet.
   bool DecodeUntilKey();
@@ -98,12 +112,15 @@ class PosixPlatform : public RealPc {
   KeyDecoder decoder_;
   bool inputUnreadable_ = false;  // standard input is open, but not for reading
   MountTrust mounts_;
+  ArrivalWatch arrivals_;
+  ArrivalPacing arrivalPacing_;
   WorkingDirectoryHandle workingDirectory_;
   ShortageNotice shortages_;  // of the file test, told once each
   LocalWallClock wallClock_;
   std::optional<PosixTerminal::Size> size_;
   bool quietAfterPause_ = false;
-  int lowestWritten_ = -1;  // the lowest screen row holding a written cell, as last told
+  std::uint64_t owedUntil_ = 0;  // the moment a sleep owed ends; 0: none
+  int lowestWritten_ = -1;       // the lowest screen row holding a written cell, as last told
 };
 
 }  // namespace tolvar

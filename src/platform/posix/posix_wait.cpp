@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <ctime>
 
@@ -10,8 +12,15 @@
 
 namespace tolvar {
 
-WakeReason WaitForInputOrEvent(int inputFd, std::optional<std::uint64_t> deadlineNanoseconds) {
-  pollfd entries[2] = {{TerminalEventDescriptor(), POLLIN, 0}, {inputFd, POLLIN, 0}};
+WakeReason WaitForInputOrEvent(int inputFd, std::optional<std::uint64_t> deadlineNanoseconds,
+                               std::span<pollfd> arrival) {
+  constexpr std::size_t kOwn = 2;
+  std::array<pollfd, kOwn + kMostArrivalEntries> entries{};
+  entries[0] = {TerminalEventDescriptor(), POLLIN, 0};
+  entries[1] = {inputFd, POLLIN, 0};
+  const std::size_t arrivals = std::min(arrival.size(), kMostArrivalEntries);
+  std::copy_n(arrival.begin(), arrivals, entries.begin() + kOwn);
+  const auto count = static_cast<nfds_t>(kOwn + arrivals);
   for (;;) {
     timespec timeout{};
     timespec* limit = nullptr;
@@ -24,15 +33,23 @@ WakeReason WaitForInputOrEvent(int inputFd, std::optional<std::uint64_t> deadlin
       limit = &timeout;
     }
     // A descriptor of -1 is left out by poll itself.
-    const int ready = ppoll(entries, 2, limit, nullptr);
+    const int ready = ppoll(entries.data(), count, limit, nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) {
       // Never seen; sleeping keeps a caller that loops from spinning.
       if (deadlineNanoseconds) SleepUntilNanoseconds(*deadlineNanoseconds);
       return WakeReason::kDeadline;
     }
+    // A poll takes some news as it tells it (the mount table's): the
+    // answers go back to their owner whatever else woke the wait.
+    bool arrived = false;
+    for (std::size_t i = 0; i < arrivals; ++i) {
+      arrival[i].revents = entries[kOwn + i].revents;
+      arrived = arrived || arrival[i].revents != 0;
+    }
     if (entries[0].revents != 0) return WakeReason::kTerminalEvent;
     if (entries[1].revents != 0) return WakeReason::kInput;
+    if (arrived) return WakeReason::kArrival;
   }
 }
 

@@ -238,6 +238,36 @@ EgaInformation SimulatedPc::ReadEgaInformation() {
   return egaInformation;
 }
 
+// --- Arrivals ------------------------------------------------------------------
+
+void SimulatedPc::ArriveAt(std::uint64_t at, const std::string& path, std::function<void()> bring) {
+  ScheduleAt(at, [this, path, bring = std::move(bring)] {
+    if (bring) {
+      bring();
+    } else {
+      AddFile(path);
+    }
+    if (Awaited(path)) arrived_ = true;
+  });
+}
+
+bool SimulatedPc::Awaited(const std::string& path) const {
+  if (!watchesArrivals || !expectedArrival) return false;
+  const std::size_t cut = path.rfind('/');
+  const std::string directory = cut == std::string::npos ? "" : path.substr(0, cut);
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  for (const ArrivalPlaces::Place& place : expectedArrival->places) {
+    if (place.directory == directory && expectedArrival->awaited(name)) return true;
+  }
+  return false;
+}
+
+void SimulatedPc::ExpectArrival(const ArrivalPlaces& where) {
+  Spend();
+  ++arrivalTells;
+  expectedArrival = where;
+}
+
 // --- Platform: clock -------------------------------------------------------------------------
 
 std::uint8_t SimulatedPc::TickByte() {
@@ -271,15 +301,19 @@ std::uint8_t SimulatedPc::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t
   ++tickWaitCalls;
   if (changes == 0) return TickByte();
   const std::uint64_t boundary = TargetBoundary(seen, changes);
-  // From event to event: the first that leaves input waiting ends the wait.
-  while (!InputWaiting() && !events_.empty() && events_.begin()->first < boundary) {
+  // From event to event: the first that leaves input waiting, or brings an
+  // awaited arrival, ends the wait.
+  while (!InputWaiting() && !arrived_ && !events_.empty() && events_.begin()->first < boundary) {
     Advance(events_.begin()->first > now ? events_.begin()->first - now : 0);
   }
   if (InputWaiting()) {
     if (now < boundary) ++inputWakes;
+  } else if (arrived_) {
+    if (now < boundary) ++arrivalWakes;
   } else if (boundary > now) {
     Advance(boundary - now);
   }
+  arrived_ = false;
   return TickByte();
 }
 

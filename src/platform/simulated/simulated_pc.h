@@ -121,6 +121,17 @@ class SimulatedPc : public Platform {
   void WriteFile(const std::string& path, std::uint64_t size);
   FileTime FileStamp();  // the file clock now, in steps of fileTimeStep
 
+  // Arrivals: where the file test last told a file would arrive. An entry
+  // that ArriveAt brings into one of those places, under a name awaited
+  // there, ends the pause it comes in, as a host's watch would; elsewhere
+  // it only appears. False: the host watches nothing, as where nothing can be.
+  bool watchesArrivals = true;
+  std::optional<ArrivalPlaces> expectedArrival;
+  int arrivalTells = 0;  // ExpectArrival calls
+  int arrivalWakes = 0;  // pauses an arrival ended before their last tick
+  // At `at`, `bring` makes the entry at `path` (by default a file).
+  void ArriveAt(std::uint64_t at, const std::string& path, std::function<void()> bring = nullptr);
+
   // Host settings (environment variables)
   std::map<std::string, std::string> hostSettings;
 
@@ -200,6 +211,7 @@ class SimulatedPc : public Platform {
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
   FileTime FileClock() override;
+  void ExpectArrival(const ArrivalPlaces& where) override;
   std::optional<std::string> HostSetting(const std::string& name) override;
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
@@ -225,6 +237,8 @@ class SimulatedPc : public Platform {
   std::uint64_t nextInode_ = 2;
   std::uint64_t TargetBoundary(std::uint8_t seen, std::uint32_t changes);
   bool InputWaiting();
+  bool Awaited(const std::string& path) const;
+  bool arrived_ = false;  // an awaited arrival came since the last pause
 
   std::vector<std::string> toldAtEnd_;
   std::multimap<std::uint64_t, std::function<void()>> events_;

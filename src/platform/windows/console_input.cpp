@@ -50,13 +50,16 @@ bool ConsoleInput::KeyWaiting() {
   return false;
 }
 
-bool ConsoleInput::WaitForKey(DWORD milliseconds) {
+bool ConsoleInput::WaitForKey(DWORD milliseconds, HANDLE alsoEndedBy) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  const HANDLE handles[2] = {handle_, alsoEndedBy};
+  const DWORD count = alsoEndedBy != nullptr ? 2 : 1;
   for (;;) {
     if (KeyWaiting()) return true;
     const ULONGLONG now = GetTickCount64();
     if (!Present() || now >= deadline) return false;
-    if (WaitForSingleObject(handle_, static_cast<DWORD>(deadline - now)) != WAIT_OBJECT_0) {
+    if (WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(deadline - now)) !=
+        WAIT_OBJECT_0) {
       return KeyWaiting();
     }
   }

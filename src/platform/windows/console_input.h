@@ -26,8 +26,9 @@ class ConsoleInput {
   std::optional<KeyPress> TakeKey();
   // Whether a key press waits, leaving it where it is.
   bool KeyWaiting();
-  // Waits until a key press waits or `milliseconds` have passed; true when one waits.
-  bool WaitForKey(DWORD milliseconds);
+  // Waits until a key press waits or `milliseconds` have passed; true when
+  // one waits. `alsoEndedBy`, when given, ends the wait too once signalled.
+  bool WaitForKey(DWORD milliseconds, HANDLE alsoEndedBy = nullptr);
   void Discard();
   // Whether another program shares the console (the cmd that started this
   // one) and so may read what is typed into it once this one has ended; a

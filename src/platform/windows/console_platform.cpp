@@ -134,19 +134,46 @@ std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
                                                            std::uint32_t changes) {
   Paint();
   const std::uint64_t deadline = NanosecondsAtTick(PauseEnd(seen, changes));
-  const HANDLE redirected = StandardHandle(STD_INPUT_HANDLE);
   for (std::uint64_t now = CounterNanoseconds(); now < deadline && !InputWaiting();
        now = CounterNanoseconds()) {
-    const std::uint64_t rest = deadline - now;
-    if (inputIsConsole_ && input_.Present()) {
-      input_.WaitForKey(static_cast<DWORD>((rest + 999'999) / 1'000'000));
-    } else if (!inputIsConsole_ && CanAskPipe(redirected)) {
-      SleepUntilCounterNanoseconds(now + std::min(rest, kPipeLookNanoseconds));
-    } else {
-      SleepUntilCounterNanoseconds(deadline);
+    std::uint64_t until = deadline;
+    HANDLE news = nullptr;
+    if (arrivals_.Watching()) {
+      const ArrivalPacing::Step step = arrivalPacing_.Next(now);
+      if (step.endPause) break;
+      if (step.watch) news = arrivals_.Event();
+      if (step.lookAgainAt) until = std::min(until, *step.lookAgainAt);
+    }
+    SleepForInputOrNews(now, until, news);
+    if (news != nullptr && WaitForSingleObject(news, 0) == WAIT_OBJECT_0) {
+      if (arrivals_.Take()) {
+        arrivalPacing_.Arrived();
+      } else {
+        arrivalPacing_.ReadNothing(CounterNanoseconds());
+      }
     }
   }
   return TickByte();
+}
+
+void WindowsConsolePlatform::SleepForInputOrNews(std::uint64_t now, std::uint64_t until,
+                                                 HANDLE news) {
+  const std::uint64_t rest = until - now;
+  const auto milliseconds = [](std::uint64_t nanoseconds) {
+    return static_cast<DWORD>((nanoseconds + 999'999) / 1'000'000);
+  };
+  if (inputIsConsole_ && input_.Present()) {
+    input_.WaitForKey(milliseconds(rest), news);
+    return;
+  }
+  // A pipe is looked at now and then; a file or a device has nothing to wait for.
+  const bool pipe = !inputIsConsole_ && CanAskPipe(StandardHandle(STD_INPUT_HANDLE));
+  const std::uint64_t wake = pipe ? now + std::min(rest, kPipeLookNanoseconds) : until;
+  if (news == nullptr) {
+    SleepUntilCounterNanoseconds(wake);
+  } else {
+    WaitForSingleObject(news, milliseconds(wake - now));
+  }
 }
 
 void WindowsConsolePlatform::SleepMicroseconds(std::uint64_t duration) {
@@ -194,6 +221,10 @@ PathStatus WindowsConsolePlatform::StatusOf(const std::string& path) {
 }
 
 FileTime WindowsConsolePlatform::FileClock() { return ConsoleFileClock(); }
+
+void WindowsConsolePlatform::ExpectArrival(const ArrivalPlaces& where) {
+  if (arrivals_.Expect(where)) arrivalPacing_.Arrived();
+}
 
 // --- Host settings: the environment ---------------------------------------------------
 

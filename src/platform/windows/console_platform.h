@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/arrival_pacing.h"
 #include "platform/real_pc.h"
+#include "platform/windows/console_arrival_watch.h"
 #include "platform/windows/console_files.h"
 #include "platform/windows/console_input.h"
 #include "platform/windows/console_modes.h"
@@ -42,6 +44,7 @@ class WindowsConsolePlatform : public RealPc {
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
   FileTime FileClock() override;
+  void ExpectArrival(const ArrivalPlaces& where) override;
   std::optional<std::string> HostSetting(const std::string& name) override;
   int ReadInputByte() override;
   void Bell() override;
@@ -54,10 +57,14 @@ class WindowsConsolePlatform : public RealPc {
   // Shows what the program stored since the last paint.
   void Paint();
   bool InputWaiting();
+  // Sleeps until `until`, ended early by a key, or by `news` once signalled.
+  void SleepForInputOrNews(std::uint64_t now, std::uint64_t until, HANDLE news);
 
   ConsoleInput input_;
   ConsoleModes modes_;
   ConsoleScreen screen_;
+  ConsoleArrivalWatch arrivals_;
+  ArrivalPacing arrivalPacing_;
 };
 
 }  // namespace tolvar

@@ -23,6 +23,11 @@ def check(condition, message, console=None):
         failures.append(message + ("\n" + console.screen() if console else ""))
 
 
+def let_time_pass(seconds):
+    """Nothing is to happen for a while."""
+    time.sleep(seconds)
+
+
 def columns(row, first, last):
     """Columns first..last (1-based) of a row of text."""
     return row.ljust(last)[first - 1:last]
@@ -91,6 +96,44 @@ def a_found_file_types_the_command_at_the_prompt_once(console, exe):
     with open(console.path("RAN.LOG"), "rb") as log:
         check(log.read() == b"ran-it\r\n", "the command ran once")
     check(console.level() == 3, "a found file ends with level 3", console)
+
+
+def a_file_moved_in_is_found_within_moments_at_the_default_interval(console, exe):
+    # Tests 30 s apart: a command that runs well within that came from the
+    # watch. The directory is made after the wait began, so the watch moves
+    # down into it first.
+    start(console, exe)
+    console.clear()  # the command's line stays above the window
+    command = "%T% /F:INBOX\\REPORT.TXT /R:echo ran-it^>^>RAN.LOG"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    console.wait_for(lambda: re.search(r"\d\d:\d\d:\d\d", console.rows_text()[8]), 10,
+                     "the first status line")
+    os.mkdir(console.path("inbox"))
+    with open(console.path("report.part"), "w") as part:
+        part.write("contents")
+    os.rename(console.path("report.part"), console.path("inbox/report.txt"))
+    console.wait_for_prompt_after("echo ran-it>>RAN.LOG", 15)
+    check(console.level() == 3, "a found file ends with level 3", console)
+
+
+def with_the_watch_off_a_file_moved_in_waits_for_the_next_test(console, exe):
+    start(console, exe)
+    console.type("set TOLVAR_ARRIVAL_WATCH=off")
+    console.clear()  # the command's line stays above the window
+    command = "%T% /F:REPORT.TXT /R:echo ran-it^>^>RAN.LOG"
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+    console.wait_for(lambda: re.search(r"\d\d:\d\d:\d\d", console.rows_text()[8]), 10,
+                     "the first status line")
+    with open(console.path("report.part"), "w") as part:
+        part.write("contents")
+    os.rename(console.path("report.part"), console.path("report.txt"))
+    let_time_pass(3)  # the next test is 30 s away
+    check(not os.path.exists(console.path("RAN.LOG")), "no test before the interval's end", console)
+    console.press("x")
+    console.wait_for_prompt_after(command, 15)
+    check(console.level() == 1, "the key ends the wait", console)
 
 
 def a_time_out_runs_the_time_out_command_with_level_2(console, exe):
@@ -526,6 +569,8 @@ SCENARIOS = {f.__name__: f for f in (
     a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind,
     a_key_ends_a_long_pause_at_once,
     a_found_file_types_the_command_at_the_prompt_once,
+    a_file_moved_in_is_found_within_moments_at_the_default_interval,
+    with_the_watch_off_a_file_moved_in_waits_for_the_next_test,
     a_time_out_runs_the_time_out_command_with_level_2,
     an_error_reports_waits_for_a_key_and_ends_with_255,
     drive_letters_name_files_in_any_case,
