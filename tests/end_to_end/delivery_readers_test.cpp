@@ -238,8 +238,11 @@ TEST(ReaderFacts, TheParentsFilesAreReadOnlyAtAnEndWithACommandToDeliver) {
     const fs::path log = dir / "trace.log";
     fs::remove(log);
     // strace starts the program: its parent is strace, whose pid the log's
-    // first line does not name, so any other process's file counts.
-    PtySession pty("cd " + ShellQuoted(dir.string()) + " && exec strace -qq -e trace=openat -o " +
+    // first line does not name, so any other process's file counts. The leak
+    // check of a sanitized build cannot run under a tracer and would fail
+    // the program's end.
+    PtySession pty("cd " + ShellQuoted(dir.string()) +
+                   " && exec env ASAN_OPTIONS=detect_leaks=0 strace -qq -e trace=openat -o " +
                    ShellQuoted(log.string()) + " $t /F:HERE.TXT" + c.command);
     ASSERT_EQ(pty.WaitForExit(), 3);
     std::ifstream in(log);
