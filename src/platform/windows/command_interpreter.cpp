@@ -140,4 +140,9 @@ bool EndsAfterItsCommand(std::wstring_view executable, std::wstring_view command
   return PowerShellEndsAfterItsCommand(arguments);
 }
 
+bool ReadsTheConsoleAfter(const ParentFacts& parent) {
+  if (!IsCommandInterpreter(parent.executable) || !parent.sharesThisConsole) return false;
+  return parent.commandLine && !EndsAfterItsCommand(parent.executable, *parent.commandLine);
+}
+
 }  // namespace tolvar

@@ -123,13 +123,10 @@ bool AttachedToThisConsole(DWORD process) {
 bool ConsoleInput::ParentInterpreterReads() const {
   if (!Present()) return false;
   const std::optional<ParentProcess> parent = ParentOfThisProcess();
-  if (!parent || !IsCommandInterpreter(parent->executable) || !AttachedToThisConsole(parent->id)) {
-    return false;
-  }
-  // Started to run one command, it ends once this program has; a command
-  // line that cannot be read proves no reader either.
-  const std::optional<std::wstring> line = CommandLineOfProcess(parent->id);
-  return line && !EndsAfterItsCommand(parent->executable, *line);
+  if (!parent) return false;
+  return ReadsTheConsoleAfter({.executable = parent->executable,
+                               .sharesThisConsole = AttachedToThisConsole(parent->id),
+                               .commandLine = CommandLineOfProcess(parent->id)});
 }
 
 bool ConsoleInput::Type(std::span<const KeyCell> cells) {

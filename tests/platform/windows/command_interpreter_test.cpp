@@ -83,5 +83,27 @@ TEST(CommandInterpreter, PowerShellEndsAfterACommandOrFileWithoutNoExit) {
   }
 }
 
+// Typed for only where the interpreter shares this console and reads on:
+// one attached to another console, or whose command line cannot be read,
+// gets the command run instead.
+TEST(CommandInterpreter, ReadsTheConsoleAfterOnlyOnTheSameConsoleAndReadingOn) {
+  const struct {
+    ParentFacts parent;
+    bool reads;
+  } cases[] = {
+      {{L"cmd.exe", true, L"cmd.exe"}, true},
+      {{L"C:\\Windows\\System32\\cmd.exe", true, L"\"C:\\Windows\\System32\\cmd.exe\""}, true},
+      {{L"cmd.exe", false, L"cmd.exe"}, false},
+      {{L"powershell.exe", false, L"powershell.exe"}, false},
+      {{L"cmd.exe", true, std::nullopt}, false},
+      {{L"cmd.exe", true, L"cmd.exe /c tolvar /F:A"}, false},
+      {{L"explorer.exe", true, L"explorer.exe"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadsTheConsoleAfter(c.parent), c.reads)
+        << c.parent.executable << " " << c.parent.sharesThisConsole;
+  }
+}
+
 }  // namespace
 }  // namespace tolvar
