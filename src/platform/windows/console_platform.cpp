@@ -101,17 +101,16 @@ WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE c
       // Keys come from the console only when standard input is the console;
       // otherwise its modes stay as they are, and Ctrl-C there still stops
       // the program.
-      modes_(inputIsConsole_ ? consoleInput : INVALID_HANDLE_VALUE),
+      modes_(InputIsConsole() ? consoleInput : INVALID_HANDLE_VALUE),
       screen_(consoleOutput) {
-  if (screen_.Present()) cursor_ = screen_.StartCursor();
+  if (screen_.Present()) RealPc::SetHardwareCursor(screen_.StartCursor());
 }
 
-void WindowsConsolePlatform::Paint() { screen_.Paint(image_, cursor_); }
+void WindowsConsolePlatform::Paint() { screen_.Paint(Image(), HardwareCursor()); }
 
 // --- Screen and video ------------------------------------------------------------
 
-void WindowsConsolePlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
-  image_.ScrollUp(topRow, bottomRow, fillAttribute);
+void WindowsConsolePlatform::ScrollShown(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   screen_.ScrollUp(topRow, bottomRow, fillAttribute);
 }
 
@@ -119,28 +118,26 @@ void WindowsConsolePlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fi
 
 std::uint64_t WindowsConsolePlatform::ClockNanoseconds() { return CounterNanoseconds(); }
 
-std::uint8_t WindowsConsolePlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
-  Paint();
+std::uint8_t WindowsConsolePlatform::AwaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   SleepUntilCounterNanoseconds(NanosecondsAtTick(PauseEnd(seen, changes)));
   return TickByte();
 }
 
 bool WindowsConsolePlatform::InputWaiting() {
-  if (inputIsConsole_) return input_.KeyWaiting();
+  if (InputIsConsole()) return input_.KeyWaiting();
   return RedirectedInputWaiting(StandardHandle(STD_INPUT_HANDLE));
 }
 
-std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
-                                                           std::uint32_t changes) {
-  Paint();
+std::uint8_t WindowsConsolePlatform::AwaitTickChangeOrInput(std::uint8_t seen,
+                                                            std::uint32_t changes) {
   const std::uint64_t deadline = NanosecondsAtTick(PauseEnd(seen, changes));
   const HANDLE redirected = StandardHandle(STD_INPUT_HANDLE);
   for (std::uint64_t now = CounterNanoseconds(); now < deadline && !InputWaiting();
        now = CounterNanoseconds()) {
     const std::uint64_t rest = deadline - now;
-    if (inputIsConsole_ && input_.Present()) {
+    if (InputIsConsole() && input_.Present()) {
       input_.WaitForKey(static_cast<DWORD>((rest + 999'999) / 1'000'000));
-    } else if (!inputIsConsole_ && CanAskPipe(redirected)) {
+    } else if (!InputIsConsole() && CanAskPipe(redirected)) {
       SleepUntilCounterNanoseconds(now + std::min(rest, kPipeLookNanoseconds));
     } else {
       SleepUntilCounterNanoseconds(deadline);
@@ -149,24 +146,19 @@ std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
   return TickByte();
 }
 
-void WindowsConsolePlatform::SleepMicroseconds(std::uint64_t duration) {
-  Paint();
-  SleepUntilCounterNanoseconds(CounterNanoseconds() + duration * 1000);
+void WindowsConsolePlatform::SleepFor(std::uint64_t microseconds) {
+  SleepUntilCounterNanoseconds(CounterNanoseconds() + microseconds * 1000);
 }
 
 WallTime WindowsConsolePlatform::LocalTime() { return LocalWallTime(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
-std::optional<KeyPress> WindowsConsolePlatform::ReadKeyboard() {
-  Paint();
-  return input_.TakeKey();
-}
+std::optional<KeyPress> WindowsConsolePlatform::TakeKey() { return input_.TakeKey(); }
 
 void WindowsConsolePlatform::DiscardKeyboard() { input_.Discard(); }
 
-KeyPress WindowsConsolePlatform::WaitKeyboard() {
-  Paint();
+KeyPress WindowsConsolePlatform::AwaitKey() {
   // Without a console nobody can answer; waiting would never end.
   if (!input_.Present()) return kEnterKey;
   for (;;) {
@@ -210,8 +202,7 @@ std::optional<std::string> WindowsConsolePlatform::HostSetting(const std::string
 
 // --- Standard handles ----------------------------------------------------------------
 
-int WindowsConsolePlatform::ReadInputByte() {
-  Paint();
+int WindowsConsolePlatform::TakeInputByte() {
   return ReadStandardInputByte(StandardHandle(STD_INPUT_HANDLE));
 }
 
@@ -224,26 +215,25 @@ std::optional<std::string> WindowsConsolePlatform::WriteStandardOutput(std::stri
   return SystemErrorText(failure);
 }
 
-void WindowsConsolePlatform::Bell() {
-  Paint();
-  MessageBeep(MB_OK);
-}
+void WindowsConsolePlatform::RingBell() { MessageBeep(MB_OK); }
 
 // --- Ending ----------------------------------------------------------------------------
 
-void WindowsConsolePlatform::Terminate(int code) {
-  // A line told on the console goes below the window, not into it.
+// A line told on the console goes below the window, not into it.
+void WindowsConsolePlatform::PlaceCursorForTheEnd() {
   if (AnythingToTell() && screen_.Present() &&
       GetFileType(StandardHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR) {
-    cursor_ = {std::min(WrittenRowsOf(image_).lowest + 1, kImageRows), 1};
+    SetHardwareCursor({std::min(WrittenRowsOf(Image()).lowest + 1, kImageRows), 1});
   }
-  Paint();
+}
+
+void WindowsConsolePlatform::EndRun(int code) {
   modes_.GiveBack();
   TellWhatWaited();
-  WriteAskedScreenDump(*this, image_);
+  WriteAskedScreenDump(*this, Image());
   const auto endOpenLine = [this] { EndOpenLine(); };
-  DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), input_,
-                   inputIsConsole_, endOpenLine);
+  DeliverToConsole(AskedDeliveryMode(*this), TypeAhead(), TailIsCodePage437(), input_,
+                   InputIsConsole(), endOpenLine);
   EndProcess(code);
 }
 
