@@ -374,13 +374,6 @@ FileNaming PosixPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePa
 
 // --- Ending ----------------------------------------------------------------------------
 
-// A terminal belongs to one session and a session has one controlling
-// terminal: standard input is that terminal when its session is ours.
-bool PosixPlatform::InputIsTheTerminal() const {
-  const pid_t session = tcgetsid(STDIN_FILENO);
-  return terminal_.Present() && session != -1 && session == getsid(0);
-}
-
 void PosixPlatform::EndRun(int code) {
   // Keys the program did not use are the shell's; a late answer to the
   // cursor question is nobody's, and neither is any part of a paste.
@@ -400,8 +393,8 @@ void PosixPlatform::EndRun(int code) {
   // before the queue is discarded or the command runs.
   const auto takeLateInput = [this, &unused] { unused += TakeLateInput(); };
   const PosixDelivery delivery = DeliverToTerminal(
-      AskedDeliveryMode(*this), TypeAhead(), TailIsCodePage437(), ours ? terminal_.Descriptor() : -1,
-      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine, takeLateInput);
+      AskedDeliveryMode(*this), TypeAhead(), TailIsCodePage437(),
+      ours ? terminal_.Descriptor() : -1, STDERR_FILENO, endOpenLine, takeLateInput);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);

@@ -86,7 +86,6 @@ class PosixPlatform : public RealPc {
   // True once, right after a pause that ran out with the input descriptor
   // watched and silent: the key check after it need not ask again.
   bool TakeQuietAfterPause();
-  bool InputIsTheTerminal() const;
   // The terminal's size, asked again only after a resize or a continue
   // told that it may have changed.
   PosixTerminal::Size TerminalSize();
