@@ -99,9 +99,9 @@ class RealPc : public Platform {
   // Where the cursor stands for the last paint; by default where the
   // program left it.
   virtual void PlaceCursorForTheEnd() {}
+
   // Scrolls what the terminal or console shows as the image just scrolled.
   virtual void ScrollShown(int topRow, int bottomRow, std::uint8_t fillAttribute) = 0;
-
   // The host's monotonic clock in nanoseconds; the ticks count on it.
   virtual std::uint64_t ClockNanoseconds() = 0;
   // The screen image is shown on the host's terminal or console now, so
