@@ -46,10 +46,10 @@ bool AnythingToDeliver(DeliveryMode mode, std::span<const KeyCell> cells) {
   return !cells.empty() && mode != DeliveryMode::kNone;
 }
 
-Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, const DeliveryFacts& facts,
-                     DeliveryWays& ways) {
+Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, DeliveryWays& ways) {
   Delivery delivery;
   if (!AnythingToDeliver(mode, cells)) return delivery;
+  const DeliveryFacts facts = ways.Facts();
   const std::string text = DeliveredText(cells, facts.cellsAreCodePage437);
   std::string problem;
   const bool typeFirst =

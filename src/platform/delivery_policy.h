@@ -1,6 +1,8 @@
 // The one choice, the same on every host, between typing the program's keys
 // for the shell that reads the terminal after it and running the command
 // they spell: a host supplies only its facts and its two ways to deliver.
+// The facts are asked for only when there is something to deliver, for
+// they cost a host files to read.
 //
 // auto (the default) types only where a shell is proven to read the
 // terminal next, the system allows typing and the text fits the queue;
@@ -45,6 +47,8 @@ struct DeliveryFacts {
 class DeliveryWays {
  public:
   virtual ~DeliveryWays() = default;
+  // The host's facts as they stand now; asked once, before either way.
+  virtual DeliveryFacts Facts() = 0;
   // Types `text` into the terminal after discarding what waits there;
   // empty, or why the system refused (and then nothing of it is left).
   virtual std::string Type(std::string_view text) = 0;
@@ -65,11 +69,10 @@ struct Delivery {
 // Basic Multilingual Plane as two and a byte that starts no UTF-8 as one.
 std::size_t TextLength(std::string_view text, TextUnit unit);
 
-// False when DeliverKeys would do nothing at all: no keys, or delivery off.
-// A host asks it before it gathers its facts, which cost it files to read.
+// False when DeliverKeys does nothing at all, not even ask for the facts:
+// no keys, or delivery off.
 bool AnythingToDeliver(DeliveryMode mode, std::span<const KeyCell> cells);
 
-Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, const DeliveryFacts& facts,
-                     DeliveryWays& ways);
+Delivery DeliverKeys(DeliveryMode mode, std::span<const KeyCell> cells, DeliveryWays& ways);
 
 }  // namespace tolvar

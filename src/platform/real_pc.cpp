@@ -36,6 +36,11 @@ std::uint16_t RealPc::CursorShape() { return cursorShape_; }
 void RealPc::SetCursorShape(std::uint16_t shape) { cursorShape_ = shape; }
 void RealPc::SetBorder(int) {}
 
+void RealPc::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
+  image_.ScrollUp(topRow, bottomRow, fillAttribute);
+  ScrollShown(topRow, bottomRow, fillAttribute);
+}
+
 // --- Probes: the answers of a VGA colour system ------------------------------------
 
 std::uint8_t RealPc::BiosByte(std::uint16_t offset) { return VgaBiosByte(offset, TickByte()); }
@@ -54,6 +59,54 @@ std::uint64_t RealPc::PauseEnd(std::uint8_t seen, std::uint32_t changes) {
 }
 
 std::uint64_t RealPc::Microseconds() { return ClockNanoseconds() / 1000; }
+
+// --- Standing still: the screen is shown first ----------------------------------------
+//
+// What a writer stored is seen before every pause, every key read and at
+// the end, so that each stage of the growing window shows.
+
+std::uint8_t RealPc::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
+  Paint();
+  return AwaitTickChange(seen, changes);
+}
+
+std::uint8_t RealPc::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
+  Paint();
+  return AwaitTickChangeOrInput(seen, changes);
+}
+
+void RealPc::SleepMicroseconds(std::uint64_t duration) {
+  Paint();
+  SleepFor(duration);
+}
+
+std::optional<KeyPress> RealPc::ReadKeyboard() {
+  Paint();
+  return TakeKey();
+}
+
+KeyPress RealPc::WaitKeyboard() {
+  Paint();
+  return AwaitKey();
+}
+
+int RealPc::ReadInputByte() {
+  Paint();
+  return TakeInputByte();
+}
+
+void RealPc::Bell() {
+  Paint();
+  RingBell();
+}
+
+void RealPc::Terminate(int code) {
+  PlaceCursorForTheEnd();
+  Paint();
+  EndRun(code);
+  // EndRun never returns; the call through the interface cannot say so.
+  std::abort();
+}
 
 // --- Keys for the next reader -------------------------------------------------------
 

@@ -5,10 +5,16 @@
 // keys stored for the next reader, standard output, and the level the exit
 // hook ends with. Each host derives from it and supplies what differs: the
 // terminal or console, its keys, its clock, its files and its delivery.
+//
+// Every operation that may wait, read a key or input, ring or end is
+// written here once, and shows the screen image first (Paint), so that
+// what a writer stored is seen before the program stands still: each host
+// supplies only what the operation then does on it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,20 +43,28 @@ class RealPc : public Platform {
   void SetHardwareCursor(CursorPosition position) override;
   std::uint16_t CursorShape() override;
   void SetCursorShape(std::uint16_t shape) override;
+  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) final;
   void SetBorder(int color) override;
   std::uint8_t BiosByte(std::uint16_t offset) override;
   std::uint8_t ReadPort(std::uint16_t port) override;
   DisplayCombination ReadDisplayCombination() override;
   EgaInformation ReadEgaInformation() override;
   std::uint8_t TickByte() override;
+  std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) final;
+  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) final;
   std::uint64_t Microseconds() override;
+  void SleepMicroseconds(std::uint64_t duration) final;
+  std::optional<KeyPress> ReadKeyboard() final;
+  KeyPress WaitKeyboard() final;
   std::size_t TypeAheadCapacity() override;
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;
   void EnableInterrupts() override;
-  bool InputIsConsole() override;
-  bool OutputIsConsole() override;
+  bool InputIsConsole() final;
+  bool OutputIsConsole() final;
+  int ReadInputByte() final;
   void WriteOutput(std::string_view bytes) override;
+  void Bell() final;
   bool BreakChecking() override;
   void SetBreakChecking(bool on) override;
   std::string CommandLine() override;
@@ -62,8 +76,32 @@ class RealPc : public Platform {
   void HideMouseCursor() override;
   void InstallExitHook(const std::uint8_t* recordedLevel) override;
   void TellAtEnd(std::string_view message) override;
+  [[noreturn]] void Terminate(int code) final;
 
  protected:
+  // --- What each operation that stands still does on the host ---------------
+  // Shows what the program stored since the last paint, when there is a
+  // terminal or console to show it on.
+  virtual void Paint() = 0;
+  // Called by the operation of the same meaning above (WaitTickChange,
+  // WaitTickChangeOrInput, SleepMicroseconds, ReadKeyboard, WaitKeyboard,
+  // ReadInputByte, Bell, Terminate) once the screen is shown.
+  virtual std::uint8_t AwaitTickChange(std::uint8_t seen, std::uint32_t changes) = 0;
+  virtual std::uint8_t AwaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) = 0;
+  virtual void SleepFor(std::uint64_t microseconds) = 0;
+  virtual std::optional<KeyPress> TakeKey() = 0;
+  virtual KeyPress AwaitKey() = 0;
+  virtual int TakeInputByte() = 0;
+  virtual void RingBell() = 0;
+  // Gives the terminal or console back, tells what waited, writes the
+  // screen dump, delivers the keys and ends the process.
+  [[noreturn]] virtual void EndRun(int code) = 0;
+  // Where the cursor stands for the last paint; by default where the
+  // program left it.
+  virtual void PlaceCursorForTheEnd() {}
+
+  // Scrolls what the terminal or console shows as the image just scrolled.
+  virtual void ScrollShown(int topRow, int bottomRow, std::uint8_t fillAttribute) = 0;
   // The host's monotonic clock in nanoseconds; the ticks count on it.
   virtual std::uint64_t ClockNanoseconds() = 0;
   // The screen image is shown on the host's terminal or console now, so
@@ -85,14 +123,17 @@ class RealPc : public Platform {
   void TellWhatWaited();
   // Ends the process with the level the exit hook points to, or with `code`.
   [[noreturn]] void EndProcess(int code) const;
+  // What the program stored on the screen, for the host to show.
+  const ScreenImage& Image() const { return image_; }
+  // The keys stored for the next reader, as ReplaceTypeAhead left them.
+  std::span<const KeyCell> TypeAhead() const { return typeAhead_; }
 
+ private:
   ScreenImage image_;
   CursorPosition cursor_;
   std::vector<KeyCell> typeAhead_;
   const bool inputIsConsole_;
   const bool outputIsConsole_;
-
- private:
   std::string commandLine_;
   // The tail as code page 437, when every character of it has a form there.
   std::optional<std::string> codePage437Tail_;

@@ -98,8 +98,8 @@ TEST(DeliveryPolicy, FactsAndModeChooseBetweenTypingRunningAndTelling) {
   }
 }
 
-// A host gathers its facts only when this says there is something to
-// deliver, so it must agree with what DeliverKeys does with no facts at all.
+// DeliverKeys asks for the host's facts only when this says there is
+// something to deliver, so it must agree with what it does with none.
 TEST(DeliveryPolicy, OnlyKeysWithDeliveryOnAreAnythingToDeliver) {
   const std::vector<KeyCell> one = CellsOf("x");
   struct Case {
@@ -115,6 +115,42 @@ TEST(DeliveryPolicy, OnlyKeysWithDeliveryOnAreAnythingToDeliver) {
         c.withKeys ? std::span<const KeyCell>(one) : std::span<const KeyCell>();
     EXPECT_EQ(AnythingToDeliver(c.mode, cells), c.anything)
         << static_cast<int>(c.mode) << " " << c.withKeys;
+  }
+}
+
+// Ways that count how often the facts are asked for; they type and run
+// without fail.
+class CountingWays : public DeliveryWays {
+ public:
+  int factsAsked = 0;
+  DeliveryFacts Facts() override {
+    ++factsAsked;
+    return tolvar::Facts(true, true, true);
+  }
+  std::string Type(std::string_view) override { return {}; }
+  std::string Run(const std::string&) override { return {}; }
+  void Tell(std::string_view) override {}
+};
+
+// A host's facts cost it files to read (its parent's, the system's
+// settings): they are asked for once when there is something to deliver,
+// and never when there is nothing.
+TEST(DeliveryPolicy, TheFactsAreAskedOnceAndOnlyWhenThereIsSomethingToDeliver) {
+  const std::vector<KeyCell> keys = CellsOf("ls\r");
+  struct Case {
+    DeliveryMode mode;
+    bool withKeys;
+    int asked;
+  };
+  for (const Case& c : {Case{DeliveryMode::kAuto, false, 0}, Case{DeliveryMode::kType, false, 0},
+                        Case{DeliveryMode::kRun, false, 0}, Case{DeliveryMode::kNone, true, 0},
+                        Case{DeliveryMode::kAuto, true, 1}, Case{DeliveryMode::kType, true, 1},
+                        Case{DeliveryMode::kRun, true, 1}}) {
+    CountingWays ways;
+    const std::span<const KeyCell> cells =
+        c.withKeys ? std::span<const KeyCell>(keys) : std::span<const KeyCell>();
+    DeliverKeys(c.mode, cells, ways);
+    EXPECT_EQ(ways.factsAsked, c.asked) << static_cast<int>(c.mode) << " " << c.withKeys;
   }
 }
 

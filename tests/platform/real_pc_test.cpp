@@ -1,6 +1,7 @@
 // What both real hosts take from their common base: where standard output
 // goes, in which letters, how a failure of it is told, the line a command
-// run at the end starts on, and the tick clock on the host's nanoseconds.
+// run at the end starts on, the tick clock on the host's nanoseconds, and
+// the screen shown before every operation that stands still.
 #include "platform/real_pc.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace tolvar {
 namespace {
 
 // A real PC whose host parts are a clock set by the test, a flag for the
-// shown screen and a recorded standard output; the rest is never called.
+// shown screen, a recorded standard output and a log of the host's steps;
+// the rest is never called.
 class RecordingPc : public RealPc {
  public:
   RecordingPc(std::string tail, bool outputIsConsole)
@@ -27,20 +29,14 @@ class RecordingPc : public RealPc {
   bool shown = true;
   std::string written;
   std::optional<std::string> failure;  // the answer of every write
+  std::vector<std::string> steps;      // the host's hooks, in the order called
+  struct Ended {};                     // what EndRun throws in place of ending
 
   using RealPc::EndOpenLine;
   using RealPc::PauseEnd;
 
-  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) override {
-    image_.ScrollUp(topRow, bottomRow, fillAttribute);
-  }
-  std::uint8_t WaitTickChange(std::uint8_t, std::uint32_t) override { return 0; }
-  std::uint8_t WaitTickChangeOrInput(std::uint8_t, std::uint32_t) override { return 0; }
-  void SleepMicroseconds(std::uint64_t) override {}
   WallTime LocalTime() override { return {}; }
-  std::optional<KeyPress> ReadKeyboard() override { return std::nullopt; }
   void DiscardKeyboard() override {}
-  KeyPress WaitKeyboard() override { return {}; }
   bool KeyCanBeAwaited() override { return false; }
   bool ListDirectory(const std::string&, const std::function<bool(std::string_view)>&) override {
     return false;
@@ -48,9 +44,6 @@ class RecordingPc : public RealPc {
   PathStatus StatusOf(const std::string&) override { return {}; }
   FileTime FileClock() override { return {}; }
   std::optional<std::string> HostSetting(const std::string&) override { return std::nullopt; }
-  int ReadInputByte() override { return kEndOfInput; }
-  void Bell() override {}
-  [[noreturn]] void Terminate(int) override { std::abort(); }
 
  private:
   std::uint64_t ClockNanoseconds() override { return clock; }
@@ -59,7 +52,93 @@ class RecordingPc : public RealPc {
     written.append(bytes);
     return failure;
   }
+  void Paint() override { steps.emplace_back("paint"); }
+  std::uint8_t AwaitTickChange(std::uint8_t, std::uint32_t) override {
+    steps.emplace_back("tick");
+    return 0;
+  }
+  std::uint8_t AwaitTickChangeOrInput(std::uint8_t, std::uint32_t) override {
+    steps.emplace_back("tick or input");
+    return 0;
+  }
+  void SleepFor(std::uint64_t) override { steps.emplace_back("sleep"); }
+  std::optional<KeyPress> TakeKey() override {
+    steps.emplace_back("take key");
+    return std::nullopt;
+  }
+  KeyPress AwaitKey() override {
+    steps.emplace_back("await key");
+    return {};
+  }
+  int TakeInputByte() override {
+    steps.emplace_back("input byte");
+    return kEndOfInput;
+  }
+  void RingBell() override { steps.emplace_back("bell"); }
+  [[noreturn]] void EndRun(int) override {
+    steps.emplace_back("end");
+    throw Ended{};
+  }
+  void PlaceCursorForTheEnd() override { steps.emplace_back("cursor for the end"); }
+  void ScrollShown(int, int, std::uint8_t) override { steps.emplace_back("scroll"); }
 };
+
+using Steps = std::vector<std::string>;
+
+// What a writer stored is seen before the program stands still: every
+// operation that pauses, reads a key or input, rings or ends paints first,
+// and paints once. One that forgot would leave its stage of the window unseen.
+TEST(RealPcScreen, EveryOperationThatStandsStillShowsTheScreenFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(RealPc&)> operation;
+    Steps steps;
+  };
+  const Case cases[] = {
+      {"a pause", [](RealPc& pc) { pc.WaitTickChange(0, 1); }, {"paint", "tick"}},
+      {"a pause that input ends",
+       [](RealPc& pc) { pc.WaitTickChangeOrInput(0, 1); },
+       {"paint", "tick or input"}},
+      {"a sleep", [](RealPc& pc) { pc.SleepMicroseconds(1); }, {"paint", "sleep"}},
+      {"a key check", [](RealPc& pc) { pc.ReadKeyboard(); }, {"paint", "take key"}},
+      {"a wait for a key", [](RealPc& pc) { pc.WaitKeyboard(); }, {"paint", "await key"}},
+      {"a byte of redirected input",
+       [](RealPc& pc) { pc.ReadInputByte(); },
+       {"paint", "input byte"}},
+      {"the bell", [](RealPc& pc) { pc.Bell(); }, {"paint", "bell"}},
+      {"the end", [](RealPc& pc) { pc.Terminate(0); }, {"cursor for the end", "paint", "end"}},
+  };
+  for (const Case& c : cases) {
+    RecordingPc pc("", true);
+    try {
+      c.operation(pc);
+    } catch (const RecordingPc::Ended&) {
+    }
+    EXPECT_EQ(pc.steps, c.steps) << c.name;
+  }
+}
+
+// Writing, moving the cursor and asking stand nowhere: nothing is painted
+// for them, so a run of writes goes out in one paint.
+TEST(RealPcScreen, WritesAndQuestionsPaintNothing) {
+  RecordingPc pc("", false);
+  pc.WriteScreen(0, 'A');
+  pc.SetHardwareCursor({2, 3});
+  pc.WriteOutput("x");
+  pc.TickByte();
+  pc.DiscardKeyboard();
+  pc.ReplaceTypeAhead({});
+  EXPECT_EQ(pc.steps, Steps{});
+}
+
+// The image scrolls first, and the host then scrolls what it shows.
+TEST(RealPcScreen, AScrollMovesTheImageAndThenWhatTheHostShows) {
+  RecordingPc pc("", false);
+  pc.WriteScreen(2 * 80 * 2, 'B');  // row 3, column 1
+  pc.ScrollUp(1, 25, 0x07);
+  EXPECT_EQ(pc.ReadScreen(1 * 80 * 2), 'B');
+  EXPECT_EQ(pc.steps, Steps{"scroll"});
+}
 
 struct OutputCase {
   const char* name;

@@ -234,14 +234,46 @@ unsigned long long EffectiveCapabilities() {
   return std::strtoull(status.c_str() + at + 7, nullptr, 16);
 }
 
+// Only a job whose input is the session's terminal, in its foreground, can
+// have a shell read that terminal after it.
+bool ForegroundOnItsTerminal(const JobStanding& standing) {
+  return standing.inputIsControllingTerminal && standing.foreground;
+}
+
+// Read at the end only, when there is something to deliver: two small files
+// of the parent's, and those only for a job that stands where a shell may
+// read its terminal after it.
+bool ShellIsProvenReader(int terminalFd) {
+  const JobStanding standing = ThisJobStanding(terminalFd);
+  if (!ForegroundOnItsTerminal(standing)) return false;
+  const std::optional<ParentProcess> parent = ReadProcess(standing.parent);
+  const std::vector<std::string> arguments =
+      parent ? ReadArguments(standing.parent).value_or(std::vector<std::string>())
+             : std::vector<std::string>();
+  return ShellReadsTerminalAfter(standing, parent, arguments);
+}
+
 class TerminalWays : public DeliveryWays {
  public:
-  TerminalWays(int terminalFd, int errorFd, const std::function<void()>& beforeRunning,
+  TerminalWays(int terminalFd, bool cellsAreCodePage437, int errorFd,
+               const std::function<void()>& beforeRunning,
                const std::function<void()>& beforeDelivering)
       : terminalFd_(terminalFd),
+        cellsAreCodePage437_(cellsAreCodePage437),
         errorFd_(errorFd),
         beforeRunning_(beforeRunning),
         beforeDelivering_(beforeDelivering) {}
+
+  DeliveryFacts Facts() override {
+    DeliveryFacts facts;
+    facts.terminalOwned = terminalFd_ >= 0;
+    facts.shellReadsAfter = ShellIsProvenReader(terminalFd_);
+    facts.typingAllowed = TypingAllowedHere();
+    facts.queueSize = kTerminalQueueCharacters;
+    facts.unit = TextUnit::kBytes;
+    facts.cellsAreCodePage437 = cellsAreCodePage437_;
+    return facts;
+  }
 
   std::string Type(std::string_view text) override {
     if (beforeDelivering_) beforeDelivering_();
@@ -264,6 +296,7 @@ class TerminalWays : public DeliveryWays {
 
  private:
   int terminalFd_;
+  bool cellsAreCodePage437_;
   int errorFd_;
   const std::function<void()>& beforeRunning_;
   const std::function<void()>& beforeDelivering_;
@@ -288,7 +321,7 @@ JobStanding ThisJobStanding(int terminalFd) {
 bool ShellReadsTerminalAfter(const JobStanding& standing,
                              const std::optional<ParentProcess>& parent,
                              std::span<const std::string> parentArguments) {
-  if (!standing.inputIsControllingTerminal || !standing.foreground || !parent) return false;
+  if (!ForegroundOnItsTerminal(standing) || !parent) return false;
   return parent->process == standing.parent && IsKnownShell(parent->program) &&
          parent->session == standing.session && parent->processGroup == parent->process &&
          parent->processGroup != standing.processGroup && ShellReadsItsInput(parentArguments);
@@ -348,36 +381,12 @@ ShellRun RunThroughShell(const std::string& command, int terminalFd,
   return run;
 }
 
-namespace {
-
-// Read at the end only, when there is something to deliver: two small files
-// of the parent's.
-bool ShellIsProvenReader(int terminalFd) {
-  const JobStanding standing = ThisJobStanding(terminalFd);
-  const std::optional<ParentProcess> parent = ReadProcess(standing.parent);
-  const std::vector<std::string> arguments =
-      parent ? ReadArguments(standing.parent).value_or(std::vector<std::string>())
-             : std::vector<std::string>();
-  return ShellReadsTerminalAfter(standing, parent, arguments);
-}
-
-}  // namespace
-
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
-                                bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
-                                int errorFd, const std::function<void()>& beforeRunning,
+                                bool cellsAreCodePage437, int terminalFd, int errorFd,
+                                const std::function<void()>& beforeRunning,
                                 const std::function<void()>& beforeDelivering) {
-  if (!AnythingToDeliver(mode, cells)) return {};
-  DeliveryFacts facts;
-  facts.terminalOwned = terminalFd >= 0;
-  facts.shellReadsAfter =
-      facts.terminalOwned && inputIsThatTerminal && ShellIsProvenReader(terminalFd);
-  facts.typingAllowed = TypingAllowedHere();
-  facts.queueSize = kTerminalQueueCharacters;
-  facts.unit = TextUnit::kBytes;
-  facts.cellsAreCodePage437 = cellsAreCodePage437;
-  TerminalWays ways(terminalFd, errorFd, beforeRunning, beforeDelivering);
-  const Delivery delivery = DeliverKeys(mode, cells, facts, ways);
+  TerminalWays ways(terminalFd, cellsAreCodePage437, errorFd, beforeRunning, beforeDelivering);
+  const Delivery delivery = DeliverKeys(mode, cells, ways);
   return {.typed = delivery.typed, .signal = ways.Signal()};
 }
 

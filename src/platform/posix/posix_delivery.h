@@ -91,13 +91,15 @@ struct PosixDelivery {
 
 // Delivers the cells as `mode` says. `terminalFd` is the controlling
 // terminal (-1 when none or not this program's to use); `cellsAreCodePage437`
-// says the cells hold code page 437 characters, typed or run as UTF-8; `inputIsThatTerminal`
-// tells whether standard input reads it. What cannot be delivered is told on
-// `errorFd`; `beforeRunning` is called just before a command runs, and
-// `beforeDelivering` before that and before the queue is discarded for typing.
+// says the cells hold code page 437 characters, typed or run as UTF-8.
+// Whether a shell reads that terminal next is asked of this process's
+// standing and its parent, and only when there is something to deliver.
+// What cannot be delivered is told on `errorFd`; `beforeRunning` is called
+// just before a command runs, and `beforeDelivering` before that and before
+// the queue is discarded for typing.
 PosixDelivery DeliverToTerminal(DeliveryMode mode, std::span<const KeyCell> cells,
-                                bool cellsAreCodePage437, int terminalFd, bool inputIsThatTerminal,
-                                int errorFd, const std::function<void()>& beforeRunning = {},
+                                bool cellsAreCodePage437, int terminalFd, int errorFd,
+                                const std::function<void()>& beforeRunning = {},
                                 const std::function<void()>& beforeDelivering = {});
 
 }  // namespace tolvar

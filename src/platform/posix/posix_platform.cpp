@@ -55,7 +55,7 @@ int WriteAll(int fd, std::string_view bytes) {
 PosixPlatform::PosixPlatform(int argc, char** argv)
     : RealPc(JoinArguments(argc, argv), isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1) {
   if (utf8Locale_) decoder_ = KeyDecoder(KeyDecoder::Characters::kUtf8);
-  if (!inputIsConsole_) terminal_.KeepSignalKeys();
+  if (!InputIsConsole()) terminal_.KeepSignalKeys();
   StartScreen();
 }
 
@@ -66,7 +66,7 @@ void PosixPlatform::StartScreen() {
   const PosixTerminal::Size size = TerminalSize();
   const int cursorRow = std::min(start.row, size.rows);
   const int topRow = ScreenTopRow(cursorRow);
-  cursor_ = {cursorRow - topRow + 1, std::min(start.column, kImageColumns)};
+  RealPc::SetHardwareCursor({cursorRow - topRow + 1, std::min(start.column, kImageColumns)});
   painter_.emplace(topRow, size.rows, size.columns,
                    utf8Locale_ ? GlyphSet::kUtf8 : GlyphSet::kAscii);
   painter_->ProgramMovedCursor();
@@ -85,7 +85,7 @@ void PosixPlatform::PlaceScreenAfterContinue() {
                             .value_or(CursorPosition{size.rows, 1})
                             .row;
   const ScreenPlacement placement =
-      ScreenPlacementAfterContinue(cursorRow, size.rows, WrittenRowsOf(image_).highest);
+      ScreenPlacementAfterContinue(cursorRow, size.rows, WrittenRowsOf(Image()).highest);
   painter_->SetTerminalSize(size.rows, size.columns);
   std::string bytes;
   painter_->MoveScreen(placement.scrollLines, placement.topRow, bytes);
@@ -123,11 +123,11 @@ void PosixPlatform::Paint() {
   const PosixTerminal::Size size = TerminalSize();
   painter_->SetTerminalSize(size.rows, size.columns);
   std::string bytes;
-  painter_->Paint(image_, cursor_, bytes);
+  painter_->Paint(Image(), HardwareCursor(), bytes);
   if (!bytes.empty()) TakeOwedSleep();  // shown when it is due, not before
   terminal_.Write(bytes);
   // A signal that ends the program leaves the shell's prompt below the window.
-  const int lowest = WrittenRowsOf(image_).lowest;
+  const int lowest = WrittenRowsOf(Image()).lowest;
   if (lowest != lowestWritten_) {
     lowestWritten_ = lowest;
     SetRescueCursor(painter_->TerminalRowOf(lowest + 1), 1, size.rows);
@@ -141,8 +141,7 @@ void PosixPlatform::SetHardwareCursor(CursorPosition position) {
   if (painter_) painter_->ProgramMovedCursor();
 }
 
-void PosixPlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
-  image_.ScrollUp(topRow, bottomRow, fillAttribute);
+void PosixPlatform::ScrollShown(int topRow, int bottomRow, std::uint8_t) {
   if (!painter_ || !terminal_.InUse()) return;
   TakeOwedSleep();
   std::string bytes;
@@ -185,8 +184,8 @@ std::uint64_t PosixPlatform::SleepUntilTick(std::uint64_t target, bool untilInpu
       return tick;
     }
     inputFd = -1;
-    if (untilInput && inputIsConsole_) inputFd = terminal_.InputDescriptor();
-    if (untilInput && !inputIsConsole_ && !inputUnreadable_) inputFd = STDIN_FILENO;
+    if (untilInput && InputIsConsole()) inputFd = terminal_.InputDescriptor();
+    if (untilInput && !InputIsConsole() && !inputUnreadable_) inputFd = STDIN_FILENO;
     // Input already there wakes the wait at once; only what the program
     // holds itself must be looked at first.
     if (untilInput && (!first || !WaitSeesAllInput(inputFd)) && InputWaiting()) return tick;
@@ -217,9 +216,9 @@ void PosixPlatform::TakeArrivals() {
   }
 }
 
-bool PosixPlatform::WaitSeesAllInput(int inputFd) const {
+bool PosixPlatform::WaitSeesAllInput(int inputFd) {
   if (inputFd < 0) return false;
-  if (!inputIsConsole_) return true;
+  if (!InputIsConsole()) return true;
   return !decoder_.HasKey() && !decoder_.AwaitingMore() && !terminal_.KeptInput();
 }
 
@@ -229,20 +228,17 @@ bool PosixPlatform::TakeQuietAfterPause() {
   return quiet;
 }
 
-std::uint8_t PosixPlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
-  Paint();
+std::uint8_t PosixPlatform::AwaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   OweSleepUntil(NanosecondsAtTick(PauseEnd(seen, changes)));
   return TickByte();
 }
 
-std::uint8_t PosixPlatform::WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
-  Paint();
+std::uint8_t PosixPlatform::AwaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) {
   return static_cast<std::uint8_t>(SleepUntilTick(PauseEnd(seen, changes), true));
 }
 
-void PosixPlatform::SleepMicroseconds(std::uint64_t duration) {
-  Paint();
-  OweSleepUntil(ClockNanoseconds() + duration * 1000);
+void PosixPlatform::SleepFor(std::uint64_t microseconds) {
+  OweSleepUntil(ClockNanoseconds() + microseconds * 1000);
 }
 
 WallTime PosixPlatform::LocalTime() {
@@ -318,7 +314,7 @@ std::string PosixPlatform::TakeLateInput() {
 }
 
 bool PosixPlatform::InputWaiting() {
-  if (!inputIsConsole_) {
+  if (!InputIsConsole()) {
     if (inputUnreadable_) return false;
     pollfd entry{STDIN_FILENO, POLLIN, 0};
     return poll(&entry, 1, 0) != 0;  // an error, too, ends the pause: the read will tell
@@ -326,8 +322,7 @@ bool PosixPlatform::InputWaiting() {
   return DecodeUntilKey();
 }
 
-std::optional<KeyPress> PosixPlatform::ReadKeyboard() {
-  Paint();
+std::optional<KeyPress> PosixPlatform::TakeKey() {
   TakeOwedSleep();
   if (TakeQuietAfterPause() && WaitSeesAllInput(terminal_.InputDescriptor())) return std::nullopt;
   if (!DecodeUntilKey()) return std::nullopt;
@@ -340,8 +335,7 @@ void PosixPlatform::DiscardKeyboard() {
   decoder_.Clear();
 }
 
-KeyPress PosixPlatform::WaitKeyboard() {
-  Paint();
+KeyPress PosixPlatform::AwaitKey() {
   TakeOwedSleep();
   for (;;) {
     if (DecodeUntilKey()) return *decoder_.Next();
@@ -394,8 +388,7 @@ std::optional<std::string> PosixPlatform::HostSetting(const std::string& name) {
 
 // --- Standard handles ----------------------------------------------------------------
 
-int PosixPlatform::ReadInputByte() {
-  Paint();
+int PosixPlatform::TakeInputByte() {
   TakeOwedSleep();
   if (TakeQuietAfterPause() || inputUnreadable_) return kNoInputWaiting;
   pollfd entry{STDIN_FILENO, POLLIN, 0};
@@ -431,8 +424,7 @@ std::optional<std::string> PosixPlatform::WriteStandardOutput(std::string_view b
   return std::string(std::strerror(failure));
 }
 
-void PosixPlatform::Bell() {
-  Paint();
+void PosixPlatform::RingBell() {
   TakeOwedSleep();
   terminal_.Write("\a");
 }
@@ -441,15 +433,7 @@ FileNaming PosixPlatform::Naming() { return {.textsAreCodePage437 = TailIsCodePa
 
 // --- Ending ----------------------------------------------------------------------------
 
-// A terminal belongs to one session and a session has one controlling
-// terminal: standard input is that terminal when its session is ours.
-bool PosixPlatform::InputIsTheTerminal() const {
-  const pid_t session = tcgetsid(STDIN_FILENO);
-  return terminal_.Present() && session != -1 && session == getsid(0);
-}
-
-void PosixPlatform::Terminate(int code) {
-  Paint();
+void PosixPlatform::EndRun(int code) {
   TakeOwedSleep();
   // Keys the program did not use are the shell's; a late answer to the
   // cursor question is nobody's, and neither is any part of a paste.
@@ -463,14 +447,14 @@ void PosixPlatform::Terminate(int code) {
   }
   terminal_.GiveBack();
   TellWhatWaited();
-  WriteAskedScreenDump(*this, image_);
+  WriteAskedScreenDump(*this, Image());
   const auto endOpenLine = [this] { EndOpenLine(); };
   // A paste that began while the end was prepared is taken whole as well,
   // before the queue is discarded or the command runs.
   const auto takeLateInput = [this, &unused] { unused += TakeLateInput(); };
   const PosixDelivery delivery = DeliverToTerminal(
-      AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), ours ? terminal_.Descriptor() : -1,
-      ours && InputIsTheTerminal(), STDERR_FILENO, endOpenLine, takeLateInput);
+      AskedDeliveryMode(*this), TypeAhead(), TailIsCodePage437(),
+      ours ? terminal_.Descriptor() : -1, STDERR_FILENO, endOpenLine, takeLateInput);
   if (!delivery.typed) terminal_.ReturnInput(unused);
   // A signal passed on to the command ends the program as it would have.
   if (delivery.signal != 0) std::exit(128 + delivery.signal);

@@ -27,14 +27,8 @@ class PosixPlatform : public RealPc {
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   void SetHardwareCursor(CursorPosition position) override;
-  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
-  std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
-  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
-  void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;
-  std::optional<KeyPress> ReadKeyboard() override;
   void DiscardKeyboard() override;
-  KeyPress WaitKeyboard() override;
   bool KeyCanBeAwaited() override;
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   FileNaming Naming() override;
@@ -44,17 +38,23 @@ class PosixPlatform : public RealPc {
   FileTime FileClock() override;
   void ExpectArrival(const ArrivalPlaces& where) override;
   std::optional<std::string> HostSetting(const std::string& name) override;
-  int ReadInputByte() override;
-  void Bell() override;
-  [[noreturn]] void Terminate(int code) override;
 
  private:
   std::uint64_t ClockNanoseconds() override;
   bool ScreenShown() override;
   std::optional<std::string> WriteStandardOutput(std::string_view bytes) override;
+  // Handles what the terminal told meanwhile, then paints.
+  void Paint() override;
+  std::uint8_t AwaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
+  std::uint8_t AwaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
+  void SleepFor(std::uint64_t microseconds) override;
+  std::optional<KeyPress> TakeKey() override;
+  KeyPress AwaitKey() override;
+  int TakeInputByte() override;
+  void RingBell() override;
+  [[noreturn]] void EndRun(int code) override;
+  void ScrollShown(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
   void StartScreen();
-  // Shows what the program stored since the last paint.
-  void Paint();
   // Takes the terminal again after a continue, paints all again after a
   // continue or a resize.
   void HandleTerminalEvents();
@@ -96,11 +96,10 @@ class PosixPlatform : public RealPc {
   bool InputWaiting();
   // True when the wait about to start watches every place input can come
   // from: nothing held in the program, the descriptor among the wait's own.
-  bool WaitSeesAllInput(int inputFd) const;
+  bool WaitSeesAllInput(int inputFd);
   // True once, right after a pause that ran out with the input descriptor
   // watched and silent: the key check after it need not ask again.
   bool TakeQuietAfterPause();
-  bool InputIsTheTerminal() const;
   // The terminal's size, asked again only after a resize or a continue
   // told that it may have changed.
   PosixTerminal::Size TerminalSize();

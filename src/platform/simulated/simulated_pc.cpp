@@ -536,6 +536,7 @@ namespace {
 class RecordedWays : public DeliveryWays {
  public:
   explicit RecordedWays(SimulatedPc& pc) : pc_(pc) {}
+  DeliveryFacts Facts() override { return pc_.deliveryFacts; }
   std::string Type(std::string_view text) override {
     if (pc_.typingRefusal.empty()) pc_.typedTexts.emplace_back(text);
     return pc_.typingRefusal;
@@ -561,7 +562,7 @@ void SimulatedPc::Terminate(int code) {
   toldLines.insert(toldLines.end(), toldAtEnd_.begin(), toldAtEnd_.end());
   toldAtEnd_.clear();
   RecordedWays ways(*this);
-  DeliverKeys(AskedDeliveryMode(*this), WaitingKeys(), deliveryFacts, ways);
+  DeliverKeys(AskedDeliveryMode(*this), WaitingKeys(), ways);
   exitStatus = exitHook != nullptr ? *exitHook : (code & 0xFF);
   throw SimulatedExit{*exitStatus};
 }

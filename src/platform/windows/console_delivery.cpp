@@ -29,8 +29,25 @@ class ControlEventsIgnored {
 
 class ConsoleWays : public DeliveryWays {
  public:
-  ConsoleWays(ConsoleInput& console, const std::function<void()>& beforeRunning)
-      : console_(console), beforeRunning_(beforeRunning) {}
+  ConsoleWays(ConsoleInput& console, bool inputIsConsole, bool cellsAreCodePage437,
+              const std::function<void()>& beforeRunning)
+      : console_(console),
+        inputIsConsole_(inputIsConsole),
+        cellsAreCodePage437_(cellsAreCodePage437),
+        beforeRunning_(beforeRunning) {}
+
+  DeliveryFacts Facts() override {
+    DeliveryFacts facts;
+    // Keys typed into a console nobody else shares are lost when the program ends.
+    facts.terminalOwned = console_.SharedWithAnotherProgram();
+    facts.shellReadsAfter = inputIsConsole_ && console_.ParentInterpreterReads();
+    facts.typingAllowed = true;
+    facts.queueSize = kCommandLineCharacters + 1;
+    facts.runLimit = kCommandLineCharacters;
+    facts.unit = TextUnit::kUtf16;
+    facts.cellsAreCodePage437 = cellsAreCodePage437_;
+    return facts;
+  }
 
   // The text's bytes as cells: the console types the UTF-8 characters they
   // spell as UTF-16 records.
@@ -50,6 +67,8 @@ class ConsoleWays : public DeliveryWays {
 
  private:
   ConsoleInput& console_;
+  bool inputIsConsole_;
+  bool cellsAreCodePage437_;
   const std::function<void()>& beforeRunning_;
 };
 
@@ -76,18 +95,8 @@ bool RunThroughCmd(const std::string& command) {
 void DeliverToConsole(DeliveryMode mode, std::span<const KeyCell> cells, bool cellsAreCodePage437,
                       ConsoleInput& console, bool inputIsConsole,
                       const std::function<void()>& beforeRunning) {
-  if (!AnythingToDeliver(mode, cells)) return;
-  DeliveryFacts facts;
-  // Keys typed into a console nobody else shares are lost when the program ends.
-  facts.terminalOwned = console.SharedWithAnotherProgram();
-  facts.shellReadsAfter = inputIsConsole && console.ParentInterpreterReads();
-  facts.typingAllowed = true;
-  facts.queueSize = kCommandLineCharacters + 1;
-  facts.runLimit = kCommandLineCharacters;
-  facts.unit = TextUnit::kUtf16;
-  facts.cellsAreCodePage437 = cellsAreCodePage437;
-  ConsoleWays ways(console, beforeRunning);
-  DeliverKeys(mode, cells, facts, ways);
+  ConsoleWays ways(console, inputIsConsole, cellsAreCodePage437, beforeRunning);
+  DeliverKeys(mode, cells, ways);
 }
 
 }  // namespace tolvar

@@ -101,17 +101,16 @@ WindowsConsolePlatform::WindowsConsolePlatform(std::string commandLine, HANDLE c
       // Keys come from the console only when standard input is the console;
       // otherwise its modes stay as they are, and Ctrl-C there still stops
       // the program.
-      modes_(inputIsConsole_ ? consoleInput : INVALID_HANDLE_VALUE),
+      modes_(InputIsConsole() ? consoleInput : INVALID_HANDLE_VALUE),
       screen_(consoleOutput) {
-  if (screen_.Present()) cursor_ = screen_.StartCursor();
+  if (screen_.Present()) RealPc::SetHardwareCursor(screen_.StartCursor());
 }
 
-void WindowsConsolePlatform::Paint() { screen_.Paint(image_, cursor_); }
+void WindowsConsolePlatform::Paint() { screen_.Paint(Image(), HardwareCursor()); }
 
 // --- Screen and video ------------------------------------------------------------
 
-void WindowsConsolePlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) {
-  image_.ScrollUp(topRow, bottomRow, fillAttribute);
+void WindowsConsolePlatform::ScrollShown(int topRow, int bottomRow, std::uint8_t fillAttribute) {
   screen_.ScrollUp(topRow, bottomRow, fillAttribute);
 }
 
@@ -119,20 +118,18 @@ void WindowsConsolePlatform::ScrollUp(int topRow, int bottomRow, std::uint8_t fi
 
 std::uint64_t WindowsConsolePlatform::ClockNanoseconds() { return CounterNanoseconds(); }
 
-std::uint8_t WindowsConsolePlatform::WaitTickChange(std::uint8_t seen, std::uint32_t changes) {
-  Paint();
+std::uint8_t WindowsConsolePlatform::AwaitTickChange(std::uint8_t seen, std::uint32_t changes) {
   SleepUntilCounterNanoseconds(NanosecondsAtTick(PauseEnd(seen, changes)));
   return TickByte();
 }
 
 bool WindowsConsolePlatform::InputWaiting() {
-  if (inputIsConsole_) return input_.KeyWaiting();
+  if (InputIsConsole()) return input_.KeyWaiting();
   return RedirectedInputWaiting(StandardHandle(STD_INPUT_HANDLE));
 }
 
-std::uint8_t WindowsConsolePlatform::WaitTickChangeOrInput(std::uint8_t seen,
-                                                           std::uint32_t changes) {
-  Paint();
+std::uint8_t WindowsConsolePlatform::AwaitTickChangeOrInput(std::uint8_t seen,
+                                                            std::uint32_t changes) {
   const std::uint64_t deadline = NanosecondsAtTick(PauseEnd(seen, changes));
   for (std::uint64_t now = CounterNanoseconds(); now < deadline && !InputWaiting();
        now = CounterNanoseconds()) {
@@ -162,12 +159,12 @@ void WindowsConsolePlatform::SleepForInputOrNews(std::uint64_t now, std::uint64_
   const auto milliseconds = [](std::uint64_t nanoseconds) {
     return static_cast<DWORD>((nanoseconds + 999'999) / 1'000'000);
   };
-  if (inputIsConsole_ && input_.Present()) {
+  if (InputIsConsole() && input_.Present()) {
     input_.WaitForKey(milliseconds(rest), news);
     return;
   }
   // A pipe is looked at now and then; a file or a device has nothing to wait for.
-  const bool pipe = !inputIsConsole_ && CanAskPipe(StandardHandle(STD_INPUT_HANDLE));
+  const bool pipe = !InputIsConsole() && CanAskPipe(StandardHandle(STD_INPUT_HANDLE));
   const std::uint64_t wake = pipe ? now + std::min(rest, kPipeLookNanoseconds) : until;
   if (news == nullptr) {
     SleepUntilCounterNanoseconds(wake);
@@ -176,24 +173,19 @@ void WindowsConsolePlatform::SleepForInputOrNews(std::uint64_t now, std::uint64_
   }
 }
 
-void WindowsConsolePlatform::SleepMicroseconds(std::uint64_t duration) {
-  Paint();
-  SleepUntilCounterNanoseconds(CounterNanoseconds() + duration * 1000);
+void WindowsConsolePlatform::SleepFor(std::uint64_t microseconds) {
+  SleepUntilCounterNanoseconds(CounterNanoseconds() + microseconds * 1000);
 }
 
 WallTime WindowsConsolePlatform::LocalTime() { return LocalWallTime(); }
 
 // --- Keyboard ---------------------------------------------------------------------
 
-std::optional<KeyPress> WindowsConsolePlatform::ReadKeyboard() {
-  Paint();
-  return input_.TakeKey();
-}
+std::optional<KeyPress> WindowsConsolePlatform::TakeKey() { return input_.TakeKey(); }
 
 void WindowsConsolePlatform::DiscardKeyboard() { input_.Discard(); }
 
-KeyPress WindowsConsolePlatform::WaitKeyboard() {
-  Paint();
+KeyPress WindowsConsolePlatform::AwaitKey() {
   // Without a console nobody can answer; waiting would never end.
   if (!input_.Present()) return kEnterKey;
   for (;;) {
@@ -241,8 +233,7 @@ std::optional<std::string> WindowsConsolePlatform::HostSetting(const std::string
 
 // --- Standard handles ----------------------------------------------------------------
 
-int WindowsConsolePlatform::ReadInputByte() {
-  Paint();
+int WindowsConsolePlatform::TakeInputByte() {
   return ReadStandardInputByte(StandardHandle(STD_INPUT_HANDLE));
 }
 
@@ -255,26 +246,25 @@ std::optional<std::string> WindowsConsolePlatform::WriteStandardOutput(std::stri
   return SystemErrorText(failure);
 }
 
-void WindowsConsolePlatform::Bell() {
-  Paint();
-  MessageBeep(MB_OK);
-}
+void WindowsConsolePlatform::RingBell() { MessageBeep(MB_OK); }
 
 // --- Ending ----------------------------------------------------------------------------
 
-void WindowsConsolePlatform::Terminate(int code) {
-  // A line told on the console goes below the window, not into it.
+// A line told on the console goes below the window, not into it.
+void WindowsConsolePlatform::PlaceCursorForTheEnd() {
   if (AnythingToTell() && screen_.Present() &&
       GetFileType(StandardHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR) {
-    cursor_ = {std::min(WrittenRowsOf(image_).lowest + 1, kImageRows), 1};
+    SetHardwareCursor({std::min(WrittenRowsOf(Image()).lowest + 1, kImageRows), 1});
   }
-  Paint();
+}
+
+void WindowsConsolePlatform::EndRun(int code) {
   modes_.GiveBack();
   TellWhatWaited();
-  WriteAskedScreenDump(*this, image_);
+  WriteAskedScreenDump(*this, Image());
   const auto endOpenLine = [this] { EndOpenLine(); };
-  DeliverToConsole(AskedDeliveryMode(*this), typeAhead_, TailIsCodePage437(), input_,
-                   inputIsConsole_, endOpenLine);
+  DeliverToConsole(AskedDeliveryMode(*this), TypeAhead(), TailIsCodePage437(), input_,
+                   InputIsConsole(), endOpenLine);
   EndProcess(code);
 }
 

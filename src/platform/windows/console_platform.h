@@ -30,14 +30,8 @@ class WindowsConsolePlatform : public RealPc {
   WindowsConsolePlatform(const WindowsConsolePlatform&) = delete;
   WindowsConsolePlatform& operator=(const WindowsConsolePlatform&) = delete;
 
-  void ScrollUp(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
-  std::uint8_t WaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
-  std::uint8_t WaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
-  void SleepMicroseconds(std::uint64_t duration) override;
   WallTime LocalTime() override;
-  std::optional<KeyPress> ReadKeyboard() override;
   void DiscardKeyboard() override;
-  KeyPress WaitKeyboard() override;
   bool KeyCanBeAwaited() override;
   FileNaming Naming() override;
   bool ListDirectory(const std::string& path,
@@ -46,16 +40,22 @@ class WindowsConsolePlatform : public RealPc {
   FileTime FileClock() override;
   void ExpectArrival(const ArrivalPlaces& where) override;
   std::optional<std::string> HostSetting(const std::string& name) override;
-  int ReadInputByte() override;
-  void Bell() override;
-  [[noreturn]] void Terminate(int code) override;
 
  private:
   std::uint64_t ClockNanoseconds() override;
   bool ScreenShown() override;
   std::optional<std::string> WriteStandardOutput(std::string_view bytes) override;
-  // Shows what the program stored since the last paint.
-  void Paint();
+  void Paint() override;
+  std::uint8_t AwaitTickChange(std::uint8_t seen, std::uint32_t changes) override;
+  std::uint8_t AwaitTickChangeOrInput(std::uint8_t seen, std::uint32_t changes) override;
+  void SleepFor(std::uint64_t microseconds) override;
+  std::optional<KeyPress> TakeKey() override;
+  KeyPress AwaitKey() override;
+  int TakeInputByte() override;
+  void RingBell() override;
+  [[noreturn]] void EndRun(int code) override;
+  void PlaceCursorForTheEnd() override;
+  void ScrollShown(int topRow, int bottomRow, std::uint8_t fillAttribute) override;
   bool InputWaiting();
   // Sleeps until `until`, ended early by a key, or by `news` once signalled.
   void SleepForInputOrNews(std::uint64_t now, std::uint64_t until, HANDLE news);

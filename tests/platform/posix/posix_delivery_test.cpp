@@ -27,7 +27,7 @@ TEST(KeyDelivery, NoTerminalTypesNothing) { EXPECT_NE(TypeIntoTerminal(-1, "x\r"
 std::string DeliverAndTell(DeliveryMode mode, std::string_view text, PosixDelivery& delivery) {
   int ends[2];
   EXPECT_EQ(pipe(ends), 0);
-  delivery = DeliverToTerminal(mode, CellsOf(text), false, -1, false, ends[1]);
+  delivery = DeliverToTerminal(mode, CellsOf(text), false, -1, ends[1]);
   close(ends[1]);
   std::string told;
   char buffer[512];
@@ -217,14 +217,12 @@ TEST(TerminalTyping, TheLongestCommandTheQueueHoldsIsTypedAndOneMoreIsTold) {
     const std::string longest(4095, 'x');
     int told[2];
     if (pipe(told) != 0) return 2;
-    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), false, terminal, true,
-                           told[1])
+    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "\r"), false, terminal, told[1])
              .typed) {
       return 3;
     }
     if (LineRead(terminal) != longest + "\n") return 4;
-    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), false, terminal, true,
-                          told[1])
+    if (DeliverToTerminal(DeliveryMode::kType, CellsOf(longest + "x\r"), false, terminal, told[1])
             .typed) {
       return 5;
     }
@@ -302,7 +300,7 @@ TEST(TerminalTyping, TheLookBeforeDeliveringComesBeforeTheDiscardAndBeforeTheRun
     if (write(master, late, sizeof late - 1) != sizeof late - 1) return 2;
     std::string seen;
     const std::function<void()> look = [&] { seen = LineRead(terminal); };
-    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf("ok\r"), false, terminal, true, 2, {}, look)
+    if (!DeliverToTerminal(DeliveryMode::kType, CellsOf("ok\r"), false, terminal, 2, {}, look)
              .typed) {
       return 3;
     }
@@ -310,7 +308,7 @@ TEST(TerminalTyping, TheLookBeforeDeliveringComesBeforeTheDiscardAndBeforeTheRun
     seen.clear();
     const std::function<void()> order = [&] { seen += "look "; };
     const std::function<void()> mark = [&] { seen += "run "; };
-    DeliverToTerminal(DeliveryMode::kRun, CellsOf("true\r"), false, terminal, true, 2, mark, order);
+    DeliverToTerminal(DeliveryMode::kRun, CellsOf("true\r"), false, terminal, 2, mark, order);
     return seen == "look run " ? 0 : 5;
   });
   if (answer == 77) GTEST_SKIP() << "this system refuses typing into a terminal";
