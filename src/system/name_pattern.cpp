@@ -94,24 +94,6 @@ std::string EndOf(std::string_view glob, bool literal) {
   return end;
 }
 
-// Read from the end, where names of one directory differ most: the name's
-// ASCII bytes after its last byte beyond ASCII are its last characters
-// either way it is read (in UTF-8 no such byte is part of a longer
-// character), so a mismatch among them rules the name out, and a byte
-// beyond ASCII leaves the rest to the matcher (a letter such as the Kelvin
-// sign folds to an ASCII one).
-bool EndRulesOut(std::string_view end, std::string_view name) {
-  // Each of the end's characters takes at least one byte of the name.
-  if (end.size() > name.size()) return true;
-  const char* last = name.data() + name.size() - end.size();
-  for (std::size_t i = end.size(); i-- > 0;) {
-    const auto c = static_cast<unsigned char>(last[i]);
-    if (c >= 0x80) return false;
-    if (FoldAscii(c) != static_cast<unsigned char>(end[i])) return true;
-  }
-  return false;
-}
-
 bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
 
 }  // namespace
@@ -144,11 +126,9 @@ NamePattern::NamePattern(std::string_view pattern)
 
 NamePattern NamePattern::WholeName(std::string_view name) { return NamePattern(name, true); }
 
-bool NamePattern::Matches(std::string_view name) const {
-  // Before the name is read whole: most entries of a reading end otherwise.
-  // (With ".*" the glob ends in a wildcard, so that nothing is ruled out
-  // for want of an extension.)
-  if (EndRulesOut(end_, name)) return false;
+// After the end (with ".*" the glob ends in a wildcard, so that nothing is
+// ruled out there for want of an extension).
+bool NamePattern::MatchesRest(std::string_view name) const {
   if (noDotWanted_ && !HasNoDot(name)) return false;
   // ASCII names, the common case, take the byte reader: it folds A to Z as
   // the character reader does, without decoding or the folding table.

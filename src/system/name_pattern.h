@@ -5,8 +5,11 @@
 // only A to Z folded.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "system/case_fold.h"
 
 namespace tolvar {
 
@@ -40,10 +43,31 @@ class NamePattern {
   // themselves.
   static NamePattern WholeName(std::string_view name);
 
-  bool Matches(std::string_view name) const;
+  // Inline, the end first: most entries of a reading end otherwise.
+  bool Matches(std::string_view name) const {
+    return !EndRulesOut(end_, name) && MatchesRest(name);
+  }
 
  private:
   NamePattern(std::string_view glob, bool literal);
+  // Read from the end, where names of one directory differ most: the
+  // name's ASCII bytes after its last byte beyond ASCII are its last
+  // characters either way it is read (in UTF-8 no such byte is part of a
+  // longer character), so a mismatch among them rules the name out, and a
+  // byte beyond ASCII leaves the rest to the matcher (a letter such as the
+  // Kelvin sign folds to an ASCII one).
+  static bool EndRulesOut(std::string_view end, std::string_view name) {
+    // Each of the end's characters takes at least one byte of the name.
+    if (end.size() > name.size()) return true;
+    const char* last = name.data() + name.size() - end.size();
+    for (std::size_t i = end.size(); i-- > 0;) {
+      const auto c = static_cast<unsigned char>(last[i]);
+      if (c >= 0x80) return false;
+      if (FoldAscii(c) != static_cast<unsigned char>(end[i])) return true;
+    }
+    return false;
+  }
+  bool MatchesRest(std::string_view name) const;
   template <typename Reader>
   bool MatchesReading(std::string_view name) const;
 
