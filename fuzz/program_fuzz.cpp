@@ -35,7 +35,9 @@ void Script(tolvar::SimulatedPc& pc, std::string_view events) {
     const auto kind = static_cast<std::uint8_t>(events[i + 1]) % 3;
     const auto value = static_cast<std::uint8_t>(events[i + 2]);
     if (kind == 0) pc.PressKeyAt(at, tolvar::KeyPress{value, 0});
-    if (kind == 1) pc.ScheduleAt(at, [&pc, value] { pc.AddFile(std::string(1, char(value))); });
+    if (kind == 1) {
+      pc.ScheduleAt(at, [&pc, value] { pc.disk.AddFile(std::string(1, char(value))); });
+    }
     if (kind == 2) {
       pc.ScheduleAt(at, [&pc, value] {
         pc.SetWallTime({2026, 12, 22, value % 24, value % 60, value % 60, 0});

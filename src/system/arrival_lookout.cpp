@@ -46,7 +46,7 @@ void ArrivalLookout::Aim(const SearchedName& name) {
       return pattern.Matches(entry);
     };
   } else {
-    where_.awaited = [directory = CaseBlindName(part)](std::string_view entry) {
+    where_.awaited = [directory = NamePattern::WholeName(part)](std::string_view entry) {
       return directory.Matches(entry);
     };
   }

@@ -37,15 +37,18 @@ std::size_t CostOf(std::string_view name) { return sizeof(std::string) + name.si
 
 }  // namespace
 
-void DirectoryMemory::BeginTest(FileSystem& files, const std::vector<std::string_view>& parts) {
+void DirectoryMemory::BeginTest(FileSystem& files, const SearchedName& name) {
+  const std::vector<std::string_view>& parts = name.Parts();
   if (!SameParts(parts_, parts)) {
     parts_.assign(parts.begin(), parts.end());
-    const std::string_view last = parts_.empty() ? std::string_view() : parts_.back();
     directoryParts_.clear();
-    for (std::size_t p = 0; p + 1 < parts_.size(); ++p) directoryParts_.emplace_back(parts_[p]);
-    lastPart_ = NamePattern(last);
+    for (std::size_t p = 0; p + 1 < parts_.size(); ++p) {
+      directoryParts_.push_back(NamePattern::WholeName(parts_[p]));
+    }
+    lastPart_ = NamePattern(parts_.empty() ? std::string_view() : parts_.back());
     ownSpelling_.reset();
-    if (!HasWildcards(last) && IsAsciiName(last)) ownSpelling_ = std::string(LookupSpelling(last));
+    if (name.Literal()) ownSpelling_ = std::string(name.Lookup());
+    ownSpellingAbsentable_ = ownSpelling_ && IsAsciiName(*ownSpelling_);
     readings_.clear();
     bytesKept_ = 0;
   }
@@ -89,7 +92,8 @@ DirectoryMemory::Identity DirectoryMemory::IdentityOf(const std::string& path,
   return Identity{status.device, status.inode, status.uniqueIdentity ? std::string() : path};
 }
 
-bool DirectoryMemory::RulesOutOwnSpelling(const std::string& path, const PathStatus& status) const {
+bool DirectoryMemory::ShowsOwnSpellingAbsent(const std::string& path,
+                                             const PathStatus& status) const {
   const auto kept = readings_.find(IdentityOf(path, status));
   if (kept == readings_.end()) return false;
   const Reading& reading = kept->second;
@@ -97,9 +101,20 @@ bool DirectoryMemory::RulesOutOwnSpelling(const std::string& path, const PathSta
          Stands(reading, status);
 }
 
-bool DirectoryMemory::MayRuleOutOwnSpelling() const {
-  return std::any_of(readings_.begin(), readings_.end(),
-                     [](const auto& kept) { return kept.second.ownSpellingAbsent; });
+bool DirectoryMemory::LooksUpFirst() const {
+  return ownSpelling_ && std::none_of(readings_.begin(), readings_.end(), [](const auto& kept) {
+           return kept.second.ownSpellingAbsent;
+         });
+}
+
+bool DirectoryMemory::FirstFile(FileSystem& files, const std::string& path,
+                                const PathStatus& status, bool lookedUp, EntryCheck counts) {
+  const std::size_t last = parts_.size() - 1;
+  if (!ownSpelling_) return FirstMatch(files, path, status, last, counts);
+  if (!lookedUp && !ShowsOwnSpellingAbsent(path, status) && counts(*ownSpelling_)) return true;
+  return FirstMatch(files, path, status, last, [&](std::string_view entry) {
+    return entry != *ownSpelling_ && counts(entry);  // the own spelling was judged above
+  });
 }
 
 bool DirectoryMemory::FirstMatch(FileSystem& files, const std::string& path,
@@ -128,7 +143,7 @@ bool DirectoryMemory::Read(FileSystem& files, const std::string& path, Reading& 
   reading.matches.assign(parts_.size(), {});
   reading.readStartMicroseconds = clock_.Microseconds();
   bool found = false;
-  reading.ownSpellingAbsent = ownSpelling_.has_value();
+  reading.ownSpellingAbsent = ownSpellingAbsentable_;
   const auto matched = [&](std::size_t p, std::string_view entry) {
     Keep(reading, p == part, p, entry);
     if (p == part && counts(entry)) found = true;

@@ -27,6 +27,7 @@
 #include "platform/monotonic_clock.h"
 #include "system/entry_check.h"
 #include "system/name_pattern.h"
+#include "system/searched_name.h"
 
 namespace tolvar {
 
@@ -35,29 +36,27 @@ class DirectoryMemory {
   // The clock tells how old a reading is and how long it took.
   explicit DirectoryMemory(MonotonicClock& clock) : clock_(clock) {}
 
-  // Starts a test of a name with these parts: its directories, then its
-  // last part. A name other than the last test's forgets every reading.
-  void BeginTest(FileSystem& files, const std::vector<std::string_view>& parts);
+  // Starts a test of the name. A name other than the last test's forgets
+  // every reading.
+  void BeginTest(FileSystem& files, const SearchedName& name);
   // Forgets the readings this test did not use.
   void EndTest();
 
   // Calls `counts` with each entry of the directory that matches part
-  // `part` of the name, until it returns true; true when one did. A reading
-  // of this test or an earlier one stands where it may; otherwise the
-  // directory is read.
+  // `part` of the name (a directory's), until it returns true; true when
+  // one did. A reading of this test or an earlier one stands where it may;
+  // otherwise the directory is read.
   bool FirstMatch(FileSystem& files, const std::string& path, const PathStatus& status,
                   std::size_t part, EntryCheck counts);
-
-  // Whether the reading of this directory that stands shows that a lookup
-  // of the last part's own spelling would find nothing the entries it
-  // matched do not lead to: the whole directory was read, no entry is that
-  // spelling, and every other entry, like the spelling, is ASCII, so that
-  // even a file system that folds case itself reaches only matched ones.
-  // False where no reading would stand, for a wildcard, and on any doubt.
-  bool RulesOutOwnSpelling(const std::string& path, const PathStatus& status) const;
-  // Whether some reading kept from an earlier test might: a test then
-  // reads the directories' status before it looks the name up.
-  bool MayRuleOutOwnSpelling() const;
+  // The same for the last part, where a literal name's own spelling comes
+  // first, given as it stands to be looked up, not read for: unless it was
+  // (`lookedUp`) or a reading that stands shows it absent.
+  bool FirstFile(FileSystem& files, const std::string& path, const PathStatus& status,
+                 bool lookedUp, EntryCheck counts);
+  // Whether the test looks the literal name up whole in its own spelling
+  // before it asks any directory's status: unless some reading kept from
+  // an earlier test might show it absent and spare the lookup.
+  bool LooksUpFirst() const;
 
   std::size_t ReadingsKept() const { return readings_.size(); }
   std::size_t BytesKept() const { return bytesKept_; }
@@ -73,7 +72,7 @@ class DirectoryMemory {
     bool readable = false;
     bool finished = false;           // read to the end, not stopped at a file found
     bool overflowed = false;         // held more matches than the memory keeps
-    bool ownSpellingAbsent = false;  // as RulesOutOwnSpelling tells
+    bool ownSpellingAbsent = false;  // as ShowsOwnSpellingAbsent tells
     std::uint64_t test = 0;
   };
   // Which directory a reading is of: its device and inode, and also the
@@ -89,6 +88,13 @@ class DirectoryMemory {
 
   bool StandsFromEarlierTest(const Reading& reading, const PathStatus& now) const;
   bool Stands(const Reading& reading, const PathStatus& now) const;
+  // Whether the reading of this directory that stands shows that a lookup
+  // of the last part's own spelling would find nothing the entries it
+  // matched do not lead to: the whole directory was read, no entry is that
+  // spelling, and every other entry, like the spelling, is ASCII, so that
+  // even a file system that folds case itself reaches only matched ones.
+  // False where no reading would stand, for a wildcard, and on any doubt.
+  bool ShowsOwnSpellingAbsent(const std::string& path, const PathStatus& status) const;
   // Reads afresh; entries matching part `part` go to `counts` as they come.
   bool Read(FileSystem& files, const std::string& path, Reading& reading, std::size_t part,
             EntryCheck counts);
@@ -97,11 +103,13 @@ class DirectoryMemory {
 
   MonotonicClock& clock_;
   std::vector<std::string> parts_;
-  std::vector<CaseBlindName> directoryParts_;  // all of parts_ but the last
-  NamePattern lastPart_{""};                   // the last of parts_
-  // The last part's lookup spelling, when it is an ASCII name without
-  // wildcards: only then can a reading rule its lookup out.
+  std::vector<NamePattern> directoryParts_;  // all of parts_ but the last, whole
+  NamePattern lastPart_{""};                 // the last of parts_
+  // The last part's own spelling where the name is literal (its lookup
+  // spelling), and whether a reading can show it absent: only where it is
+  // ASCII.
   std::optional<std::string> ownSpelling_;
+  bool ownSpellingAbsentable_ = false;
   std::map<Identity, Reading> readings_;
   std::size_t bytesKept_ = 0;
   std::uint64_t test_ = 0;

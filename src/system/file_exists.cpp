@@ -52,11 +52,6 @@ class Visits {
   std::set<std::pair<std::string, std::size_t>> byPath_;
 };
 
-// How a directory the search reached is spelt: another spelling of some
-// part, the name's own, or the name's own after Run looked the whole name
-// up already.
-enum class Spelling { kOther, kOwn, kOwnLookedUp };
-
 // One search for a file matching a DOS-style name. The name's own spelling
 // is tried first in one lookup, before any directory is read (after their
 // status, where a reading kept may show it absent); only on a case-sensitive
@@ -82,59 +77,40 @@ class FileSearch {
         lookout_(lookout) {}
 
   bool Run() {
-    const bool literal = name_.Literal();
-    // Where a reading may show the name absent, the directories' status is
-    // asked first, and a reading that stands spares the lookup.
-    const bool exactFirst = literal && (caseBlind_ || !memory_.MayRuleOutOwnSpelling());
-    if (exactFirst && Counts(name_.OwnSpelling())) return true;
-    if (literal && caseBlind_) return false;  // no other spelling names another file
+    // No other spelling names another file.
+    if (name_.Literal() && caseBlind_) return Counts(name_.OwnSpelling());
+    ownLookedUp_ = memory_.LooksUpFirst();
+    if (ownLookedUp_ && Counts(name_.OwnSpelling())) return true;
     const std::string& start = name_.OwnDirectory(0);
-    return Walk(start, files_.StatusOf(start), 0,
-                exactFirst ? Spelling::kOwnLookedUp : Spelling::kOwn);
+    return Walk(start, files_.StatusOf(start), 0, true);
   }
 
  private:
   bool Counts(const std::string& path) { return settling_.Counts(path, files_.StatusOf(path)); }
 
-  // Follows the directory parts from `depth` on, each in any spelling.
-  bool Walk(const std::string& directory, const PathStatus& status, std::size_t depth,
-            Spelling spelling) {
+  // Follows the directory parts from `depth` on, each in any spelling;
+  // `own`: the directory is reached through the name's own spelling.
+  bool Walk(const std::string& directory, const PathStatus& status, std::size_t depth, bool own) {
     if (status.kind != EntryKind::kDirectory) return false;
     if (!visits_.First(directory, status, depth)) return false;
     if (lookout_ != nullptr) lookout_->Reached(directory, status, depth);
-    if (depth == path_.directories.size()) return FileIn(directory, status, spelling);
+    if (depth == path_.directories.size()) return FileIn(directory, status, own);
     const std::string_view part = path_.directories[depth];
-    const std::string joined =
-        spelling == Spelling::kOther ? JoinHostPath(directory, part) : std::string();
-    const std::string& exact =
-        spelling == Spelling::kOther ? joined : name_.OwnDirectory(depth + 1);
-    if (Walk(exact, files_.StatusOf(exact), depth + 1, spelling)) return true;
+    const std::string joined = own ? std::string() : JoinHostPath(directory, part);
+    const std::string& exact = own ? name_.OwnDirectory(depth + 1) : joined;
+    if (Walk(exact, files_.StatusOf(exact), depth + 1, own)) return true;
     if (caseBlind_) return false;
     return memory_.FirstMatch(files_, directory, status, depth, [&](std::string_view entry) {
       if (entry == part) return false;  // followed above
       const std::string path = JoinHostPath(directory, entry);
-      return Walk(path, files_.StatusOf(path), depth + 1, Spelling::kOther);
+      return Walk(path, files_.StatusOf(path), depth + 1, false);
     });
   }
 
-  bool FileIn(const std::string& directory, const PathStatus& status, Spelling spelling) {
-    const bool literal = name_.Literal();
-    const std::string_view lookup = name_.Lookup();
-    if (literal && spelling != Spelling::kOwnLookedUp &&
-        !memory_.RulesOutOwnSpelling(directory, status) && CountsLookupIn(directory, spelling)) {
-      return true;
-    }
-    return memory_.FirstMatch(files_, directory, status, path_.directories.size(),
-                              [&](std::string_view entry) {
-                                if (literal && entry == lookup) return false;  // looked up above
-                                return Counts(JoinHostPath(directory, entry));
-                              });
-  }
-
-  // The last part's own spelling in `directory`.
-  bool CountsLookupIn(const std::string& directory, Spelling spelling) {
-    if (spelling == Spelling::kOwn) return Counts(name_.OwnSpelling());
-    return Counts(JoinHostPath(directory, name_.Lookup()));
+  bool FileIn(const std::string& directory, const PathStatus& status, bool own) {
+    return memory_.FirstFile(
+        files_, directory, status, own && ownLookedUp_,
+        [&](std::string_view entry) { return Counts(JoinHostPath(directory, entry)); });
   }
 
   FileSystem& files_;
@@ -143,7 +119,8 @@ class FileSearch {
   DirectoryMemory& memory_;
   FileSettling& settling_;
   const bool caseBlind_;
-  ArrivalLookout* lookout_;  // nothing when arrivals are not watched
+  ArrivalLookout* lookout_;   // nothing when arrivals are not watched
+  bool ownLookedUp_ = false;  // the whole name in its own spelling, before the walk
   Visits visits_;
 };
 
@@ -162,7 +139,7 @@ Int16 FileFinder::FileExists(const Text& name) {
   const FileNaming naming = files_.Naming();
   name_.Take(name.Bytes(), naming);
   if (!name_.Path()) return kFalse;
-  memory_.BeginTest(files_, name_.Parts());
+  memory_.BeginTest(files_, name_);
   settling_.BeginTest();
   if (watchArrivals_) lookout_.BeginTest();
   const bool found = FileSearch(files_, name_, memory_, settling_, naming.caseBlind,

@@ -15,8 +15,7 @@ namespace {
 // not pointers it calls through.
 struct ByteReader {
   static char32_t Next(std::string_view text, std::size_t& position) {
-    const auto c = static_cast<unsigned char>(text[position++]);
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    return FoldAscii(static_cast<unsigned char>(text[position++]));
   }
 };
 
@@ -33,13 +32,6 @@ struct CharacterReader {
     return FoldCase(c.character);
   }
 };
-
-// ASCII names, the common case, take the byte reader: it folds A to Z as
-// the character reader does, without decoding or the folding table.
-bool ReadByCharacter(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return false;
-  return IsValidUtf8(a) && IsValidUtf8(b);
-}
 
 template <typename Reader>
 bool SameName(std::string_view a, std::string_view b) {
@@ -86,49 +78,25 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-char FoldAToZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whatever follows a pattern's last wildcard must be the name's last
-// characters. Where that tail is ASCII and so are the name's last bytes,
-// those bytes are those characters, read alike both ways: a name whose
-// last bytes differ from the tail cannot match, and need not be matched.
-// Anything else beyond ASCII (a letter such as the Kelvin sign folds to an
-// ASCII one) leaves the answer to the matcher.
-std::string_view TailOf(std::string_view pattern) {
-  const std::size_t wildcard = pattern.find_last_of("?*");
-  return wildcard == pattern.npos ? pattern : pattern.substr(wildcard + 1);
-}
-
-// Read from the end, where names of one directory differ most: the name's
-// ASCII bytes after its last byte beyond ASCII are its last characters
-// either way (in UTF-8 no such byte is part of a longer character), so a
-// mismatch among them rules the name out, and a byte beyond ASCII leaves
-// the rest to the matcher.
-bool EndRulesOut(std::string_view asciiTail, std::string_view name) {
-  // Each of the tail's characters takes at least one byte of the name.
-  if (asciiTail.size() > name.size()) return true;
-  const char* end = name.data() + name.size() - asciiTail.size();
-  for (std::size_t i = asciiTail.size(); i-- > 0;) {
-    if (static_cast<unsigned char>(end[i]) >= 0x80) return false;
-    if (FoldAToZ(asciiTail[i]) != FoldAToZ(end[i])) return true;
+// Whatever follows a pattern's last wildcard (the whole of a name compared
+// whole) must be the name's last characters, and so must the ASCII ones at
+// its end: these, folded, are what the name must end with.
+std::string EndOf(std::string_view glob, bool literal) {
+  const std::size_t wildcard = literal ? glob.npos : glob.find_last_of("?*");
+  std::string_view tail = wildcard == glob.npos ? glob : glob.substr(wildcard + 1);
+  const auto beyondAscii = std::find_if(
+      tail.rbegin(), tail.rend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  tail.remove_prefix(static_cast<std::size_t>(tail.rend() - beyondAscii));
+  std::string end;
+  for (const char c : tail) {
+    end.push_back(static_cast<char>(FoldAscii(static_cast<unsigned char>(c))));
   }
-  return false;
-}
-
-bool TailRulesOut(std::string_view pattern, std::string_view name) {
-  const std::string_view tail = TailOf(pattern);
-  return IsAscii(tail) && EndRulesOut(tail, name);
+  return end;
 }
 
 bool HasNoDot(std::string_view name) { return name.find('.') == name.npos; }
 
 }  // namespace
-
-LastByte::LastByte(std::string_view text) {
-  if (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80) {
-    folded_ = static_cast<int>(FoldCase(static_cast<unsigned char>(text.back())));
-  }
-}
 
 bool HasWildcards(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c == '?' || c == '*'; });
@@ -137,42 +105,43 @@ bool HasWildcards(std::string_view name) {
 bool IsAsciiName(std::string_view name) { return IsAscii(name); }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  // Most names differ in their last character: an ASCII one is that byte.
-  if (LastByte(a).RulesOut(b)) return false;
-  if (ReadByCharacter(a, b)) return SameName<CharacterReader>(a, b);
-  // Byte by byte, names of different lengths never match.
-  return a.size() == b.size() && SameName<ByteReader>(a, b);
+  return NamePattern::WholeName(a).Matches(b);
 }
+
+NamePattern::NamePattern(std::string_view glob, bool literal)
+    : glob_(glob),
+      literal_(literal),
+      ascii_(IsAscii(glob)),
+      utf8_(IsValidUtf8(glob)),
+      end_(EndOf(glob, literal)) {}
 
 NamePattern::NamePattern(std::string_view pattern)
-    : glob_(LookupSpelling(pattern)),
-      noDotWanted_(pattern.ends_with('.') && HasNoDot(glob_)),
-      emptyExtensionToo_(glob_.ends_with(".*")),
-      ascii_(IsAscii(pattern)),
-      utf8_(IsValidUtf8(pattern)) {
-  const std::string_view tail = TailOf(glob_);
-  if (IsAscii(tail)) asciiTail_ = std::string(tail);
-  // With ".*" a name without a dot need not end so (and the tail is empty).
-  if (asciiTail_ && !emptyExtensionToo_) end_ = LastByte(*asciiTail_);
+    : NamePattern(LookupSpelling(pattern), !HasWildcards(pattern)) {
+  noDotWanted_ = pattern.ends_with('.') && HasNoDot(glob_);
+  emptyExtensionToo_ = glob_.ends_with(".*");
+  if (!emptyExtensionToo_) return;
+  stem_ = glob_.substr(0, glob_.size() - 2);
+  stemEnd_ = EndOf(stem_, false);
 }
 
-bool NamePattern::MatchesWhole(std::string_view name) const {
+NamePattern NamePattern::WholeName(std::string_view name) { return NamePattern(name, true); }
+
+// After the end (with ".*" the glob ends in a wildcard, so that nothing is
+// ruled out there for want of an extension).
+bool NamePattern::MatchesRest(std::string_view name) const {
   if (noDotWanted_ && !HasNoDot(name)) return false;
-  // Before the name is read whole: most entries of a reading end otherwise.
-  const bool endFits = !(asciiTail_ && EndRulesOut(*asciiTail_, name));
-  if (!endFits && !emptyExtensionToo_) return false;
+  // ASCII names, the common case, take the byte reader: it folds A to Z as
+  // the character reader does, without decoding or the folding table.
   const bool byCharacter = utf8_ && !(ascii_ && IsAscii(name)) && IsValidUtf8(name);
-  return byCharacter ? MatchesReading<CharacterReader>(name, endFits)
-                     : MatchesReading<ByteReader>(name, endFits);
+  return byCharacter ? MatchesReading<CharacterReader>(name) : MatchesReading<ByteReader>(name);
 }
 
 template <typename Reader>
-bool NamePattern::MatchesReading(std::string_view name, bool endFits) const {
-  if (endFits && GlobMatch<Reader>(glob_, name)) return true;
+bool NamePattern::MatchesReading(std::string_view name) const {
+  if (literal_ ? SameName<Reader>(glob_, name) : GlobMatch<Reader>(glob_, name)) return true;
   // DOS reads a name without a dot as having an empty extension, which ".*" takes.
-  if (!emptyExtensionToo_ || !HasNoDot(name)) return false;
-  const std::string_view withoutExtension = std::string_view(glob_).substr(0, glob_.size() - 2);
-  return !TailRulesOut(withoutExtension, name) && GlobMatch<Reader>(withoutExtension, name);
+  return emptyExtensionToo_ && HasNoDot(name) && !EndRulesOut(stemEnd_, name) &&
+         GlobMatch<Reader>(stem_, name);
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {

@@ -5,7 +5,7 @@
 // only A to Z folded.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,37 +21,6 @@ bool IsAsciiName(std::string_view name);
 // Equal names, case ignored (as above).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The last byte of a name, or of what a pattern's name must end with,
-// folded, when it is ASCII: an entry whose last byte is ASCII and folds
-// otherwise is not that name and does not end so. Judged inline, first,
-// for every entry of a reading, where most entries differ there.
-class LastByte {
- public:
-  LastByte() = default;
-  explicit LastByte(std::string_view text);
-  bool RulesOut(std::string_view name) const {
-    if (folded_ < 0 || name.empty()) return false;
-    const auto last = static_cast<unsigned char>(name.back());
-    return last < 0x80 && static_cast<int>(FoldCase(last)) != folded_;
-  }
-
- private:
-  int folded_ = -1;  // none: empty, or beyond ASCII
-};
-
-// SameNameIgnoringCase for one name and many entries.
-class CaseBlindName {
- public:
-  explicit CaseBlindName(std::string_view name) : name_(name), last_(name) {}
-  bool Matches(std::string_view entry) const {
-    return !last_.RulesOut(entry) && SameNameIgnoringCase(entry, name_);
-  }
-
- private:
-  std::string name_;
-  LastByte last_;
-};
-
 // Whether a directory entry is what the last part of a typed name asks
 // for. "?" is one character, "*" any run of them; a pattern ending in ".*"
 // also takes a name without a dot, as "REPORT.*" takes "report". As in
@@ -62,27 +31,58 @@ class CaseBlindName {
 // an equal name, case ignored.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
-// MatchesPattern for one pattern and many names, as a directory's reading
-// asks: what the pattern alone decides is decided once.
+// MatchesPattern, or SameNameIgnoringCase, for one pattern and many
+// names, as a directory's reading asks: what the pattern alone decides is
+// decided once, and a name that cannot end as the pattern must is
+// rejected by its last bytes before it is read whole.
 class NamePattern {
  public:
   explicit NamePattern(std::string_view pattern);
-  bool Matches(std::string_view name) const { return !end_.RulesOut(name) && MatchesWhole(name); }
+  // A name compared whole, case ignored, as SameNameIgnoringCase does: a
+  // directory on the way, where "?", "*" and a final "." stand for
+  // themselves.
+  static NamePattern WholeName(std::string_view name);
+
+  // Inline, the end first: most entries of a reading end otherwise.
+  bool Matches(std::string_view name) const {
+    return !EndRulesOut(end_, name) && MatchesRest(name);
+  }
 
  private:
-  bool MatchesWhole(std::string_view name) const;
-  // endFits: the end of the name does not already rule the glob out.
+  NamePattern(std::string_view glob, bool literal);
+  // Read from the end, where names of one directory differ most: the
+  // name's ASCII bytes after its last byte beyond ASCII are its last
+  // characters either way it is read (in UTF-8 no such byte is part of a
+  // longer character), so a mismatch among them rules the name out, and a
+  // byte beyond ASCII leaves the rest to the matcher (a letter such as the
+  // Kelvin sign folds to an ASCII one).
+  static bool EndRulesOut(std::string_view end, std::string_view name) {
+    // Each of the end's characters takes at least one byte of the name.
+    if (end.size() > name.size()) return true;
+    const char* last = name.data() + name.size() - end.size();
+    for (std::size_t i = end.size(); i-- > 0;) {
+      const auto c = static_cast<unsigned char>(last[i]);
+      if (c >= 0x80) return false;
+      if (FoldAscii(c) != static_cast<unsigned char>(end[i])) return true;
+    }
+    return false;
+  }
+  bool MatchesRest(std::string_view name) const;
   template <typename Reader>
-  bool MatchesReading(std::string_view name, bool endFits) const;
+  bool MatchesReading(std::string_view name) const;
 
   std::string glob_;  // the pattern without a final "."
-  bool noDotWanted_;
-  bool emptyExtensionToo_;  // ".*" also takes a name without a dot
+  bool literal_;      // compared whole: no wildcards
+  bool noDotWanted_ = false;
   bool ascii_;
   bool utf8_;
-  // What follows the last wildcard, when it is ASCII: the name must end so.
-  std::optional<std::string> asciiTail_;
-  LastByte end_;  // of asciiTail_, when the name must end so
+  // The ASCII characters, folded, the name must end with (EndRulesOut).
+  std::string end_;
+  // With ".*", the glob without it, which a name without a dot may match,
+  // and what such a name must end with.
+  bool emptyExtensionToo_ = false;
+  std::string stem_;
+  std::string stemEnd_;
 };
 
 // The spelling of a typed name without wildcards to look up as it stands,

@@ -35,9 +35,9 @@ class ArrivalLookoutTest : public ::testing::Test {
 };
 
 TEST_F(ArrivalLookoutTest, TheFilesDirectoryInEverySpellingFollowedIsThePlace) {
-  pc.AddDirectory("In");
-  pc.AddDirectory("IN");
-  pc.AddDirectory("Out");
+  pc.disk.AddDirectory("In");
+  pc.disk.AddDirectory("IN");
+  pc.disk.AddDirectory("Out");
   ASSERT_EQ(Test("in\\REPORT.TXT"), kFalse);
   ASSERT_TRUE(pc.expectedArrival);
   EXPECT_EQ(Places(), (std::set<std::string>{"In", "IN"}));
@@ -52,14 +52,14 @@ TEST_F(ArrivalLookoutTest, TheFilesDirectoryInEverySpellingFollowedIsThePlace) {
 }
 
 TEST_F(ArrivalLookoutTest, AMissingDirectoryLeavesTheDeepestThereIsAwaitingTheNextName) {
-  pc.AddDirectory("In");
+  pc.disk.AddDirectory("In");
   ASSERT_EQ(Test("IN\\SUB\\REPORT.TXT"), kFalse);
   EXPECT_EQ(Places(), (std::set<std::string>{"In"}));
   EXPECT_FALSE(pc.expectedArrival->holdFile);
   EXPECT_TRUE(pc.expectedArrival->awaited("sub"));
   EXPECT_TRUE(pc.expectedArrival->awaited("Sub"));
   EXPECT_FALSE(pc.expectedArrival->awaited("report.txt"));
-  pc.AddDirectory("In/sub");
+  pc.disk.AddDirectory("In/sub");
   ASSERT_EQ(Test("IN\\SUB\\REPORT.TXT"), kFalse);
   EXPECT_EQ(Places(), (std::set<std::string>{"In/sub"}));
   EXPECT_TRUE(pc.expectedArrival->holdFile);
@@ -74,7 +74,7 @@ TEST_F(ArrivalLookoutTest, AWildcardAwaitsWhatItMatches) {
 }
 
 TEST_F(ArrivalLookoutTest, AFoundFileTellsNothing) {
-  pc.AddFile("report.txt");
+  pc.disk.AddFile("report.txt");
   ASSERT_NE(Test("REPORT.TXT"), kFalse);
   EXPECT_EQ(pc.arrivalTells, 0);
   EXPECT_FALSE(pc.expectedArrival);
@@ -86,7 +86,7 @@ TEST_F(ArrivalLookoutTest, EightSpellingsAreToldAndANinthIsLeftToTheTests) {
   for (const std::size_t count : {std::size_t{8}, std::size_t{9}}) {
     SCOPED_TRACE(count);
     SimulatedPc machine;
-    for (std::size_t i = 0; i < count; ++i) machine.AddDirectory(spellings[i]);
+    for (std::size_t i = 0; i < count; ++i) machine.disk.AddDirectory(spellings[i]);
     FileFinder run(machine, machine, 0, true);
     ASSERT_EQ(run.FileExists(Text(strings, "ABCD\\X")), kFalse);
     EXPECT_EQ(machine.expectedArrival->places.size(), 8u);
@@ -105,9 +105,10 @@ TEST_F(ArrivalLookoutTest, OnAHostThatIgnoresCaseTheOwnDirectoriesAreAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
     SimulatedPc machine;
-    machine.naming.caseBlind = true;
-    if (c.present != nullptr) machine.AddDirectory("IN");
-    if (c.present != nullptr && std::string(c.present) == "IN/SUB") machine.AddDirectory("IN/SUB");
+    machine.disk.naming.caseBlind = true;
+    if (c.present != nullptr) machine.disk.AddDirectory("IN");
+    if (c.present != nullptr && std::string(c.present) == "IN/SUB")
+      machine.disk.AddDirectory("IN/SUB");
     FileFinder run(machine, machine, 0, true);
     ASSERT_EQ(run.FileExists(Text(strings, "IN\\SUB\\REPORT.TXT")), kFalse);
     ASSERT_EQ(machine.expectedArrival->places.size(), 1u);

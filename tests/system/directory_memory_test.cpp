@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/simulated/memory_file_system.h"
 #include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
@@ -31,19 +32,19 @@ FileTime Before(const FileTime& time, std::int64_t nanoseconds) {
 
 // A directory's modification time set back, as `touch -d` or `tar -x` do:
 // the change time is stamped now.
-void PutTimesBack(SimulatedPc& pc, const std::string& directory) {
-  SimulatedEntry& entry = pc.files.at(directory);
+void PutTimesBack(MemoryFileSystem& disk, const std::string& directory) {
+  SimulatedEntry& entry = disk.files.at(directory);
   entry.modified = kLongAgo;
-  entry.changed = pc.FileStamp();
+  entry.changed = disk.Stamp();
 }
 
-// A machine on which reading a directory takes virtual time.
-class SlowListingPc : public SimulatedPc {
+// A file system on which reading a directory takes virtual time.
+class SlowListingDisk : public MemoryFileSystem {
  public:
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override {
     now += listingMicroseconds;
-    return SimulatedPc::ListDirectory(path, visit);
+    return MemoryFileSystem::ListDirectory(path, visit);
   }
   std::uint64_t listingMicroseconds = 0;
 };
@@ -55,14 +56,16 @@ class DirectoryMemoryTest : public ::testing::Test {
   }
 
   // Whether `path` was listed since `from` listings had been made.
-  static bool ListedSince(const SimulatedPc& machine, std::size_t from, const std::string& path) {
+  static bool ListedSince(const MemoryFileSystem& machine, std::size_t from,
+                          const std::string& path) {
     return std::count(machine.listedPaths.begin() + static_cast<long>(from),
                       machine.listedPaths.end(), path) > 0;
   }
 
-  SimulatedPc pc;
-  Ending ending{pc};
-  ErrorStop errors{pc, ending};
+  MemoryFileSystem disk;
+  SimulatedPc texts;  // where the texts live: the search asks it nothing
+  Ending ending{texts};
+  ErrorStop errors{texts, ending};
   StringSpace strings{errors};
 };
 
@@ -84,7 +87,7 @@ TEST_F(DirectoryMemoryTest, AReadingIsTrustedOnlyWhenBothTimesWereOlderThanTheMa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SimulatedPc machine;
+    MemoryFileSystem machine;
     machine.AddDirectory("Inbox");
     machine.AddFile("Inbox/old.dat");
     machine.Advance(100 * kSecond);
@@ -103,21 +106,21 @@ TEST_F(DirectoryMemoryTest, AReadingIsTrustedOnlyWhenBothTimesWereOlderThanTheMa
 // Two `tar -x` in one second on a file system of 1 s stamps: every field
 // of the directory's status stands as it was at the reading between them.
 TEST_F(DirectoryMemoryTest, AFileAddedAndTimesPutBackInTheSecondOfAReadingIsFound) {
-  pc.fileTimeStep = kNanosecondsPerSecond;
-  pc.AddDirectory("Inbox");
-  pc.AddFile("Inbox/old.dat");
-  pc.Advance(100 * kSecond + 200'000);
-  PutTimesBack(pc, "Inbox");
-  FileFinder run(pc, pc);
-  pc.Advance(100'000);
+  disk.fileTimeStep = kNanosecondsPerSecond;
+  disk.AddDirectory("Inbox");
+  disk.AddFile("Inbox/old.dat");
+  disk.Advance(100 * kSecond + 200'000);
+  PutTimesBack(disk, "Inbox");
+  FileFinder run(disk, disk);
+  disk.Advance(100'000);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
-  const PathStatus atReading = pc.StatusOf("Inbox");
-  pc.Advance(300'000);
-  pc.AddFile("Inbox/new.pdf");
-  PutTimesBack(pc, "Inbox");
-  ASSERT_EQ(pc.StatusOf("Inbox"), atReading);
+  const PathStatus atReading = disk.StatusOf("Inbox");
+  disk.Advance(300'000);
+  disk.AddFile("Inbox/new.pdf");
+  PutTimesBack(disk, "Inbox");
+  ASSERT_EQ(disk.StatusOf("Inbox"), atReading);
   for (int test = 0; test < 3; ++test) {
-    pc.Advance(kInterval);
+    disk.Advance(kInterval);
     EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kTrue) << test;
   }
 }
@@ -125,17 +128,17 @@ TEST_F(DirectoryMemoryTest, AFileAddedAndTimesPutBackInTheSecondOfAReadingIsFoun
 // A mount put in the place of another, with the same device and inode
 // numbers and times: what it says of its times is asked again.
 TEST_F(DirectoryMemoryTest, AReadingIsNotTrustedOnceTheDirectoryNoLongerShowsItsChanges) {
-  pc.AddDirectory("Inbox");
-  pc.Advance(100 * kSecond);
-  FileFinder run(pc, pc);
+  disk.AddDirectory("Inbox");
+  disk.Advance(100 * kSecond);
+  FileFinder run(disk, disk);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
-  pc.Advance(kInterval);
+  disk.Advance(kInterval);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);  // trusted from here
-  pc.files.at("Inbox").timesShowEntryChanges = false;
+  disk.files.at("Inbox").timesShowEntryChanges = false;
   SimulatedEntry late;
   late.inode = 999;
-  pc.files["Inbox/late.pdf"] = late;  // stamps nothing
-  pc.Advance(kInterval);
+  disk.files["Inbox/late.pdf"] = late;  // stamps nothing
+  disk.Advance(kInterval);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kTrue);
 }
 
@@ -152,7 +155,7 @@ TEST_F(DirectoryMemoryTest, ATrustedDirectoryIsReadInFullEveryMinuteOrThousandRe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);
-    SlowListingPc machine;
+    SlowListingDisk machine;
     machine.AddDirectory("Inbox");
     machine.Advance(100 * kSecond);
     machine.listingMicroseconds = c.listing;
@@ -175,61 +178,60 @@ TEST_F(DirectoryMemoryTest, ATrustedDirectoryIsReadInFullEveryMinuteOrThousandRe
 
 // More matching names than the memory keeps, all directories, sorted
 // before whatever `last` names.
-void FillPastTheCap(SimulatedPc& machine, const std::string& directory) {
-  machine.operationBudget = 1'000'000'000;
+void FillPastTheCap(MemoryFileSystem& machine, const std::string& directory) {
   const std::string prefix = directory.empty() ? "" : directory + "/";
   for (int i = 0; i < 20'000; ++i)
     machine.AddDirectory(prefix + "entry-" + std::to_string(i) + ".pdf");
 }
 
 TEST_F(DirectoryMemoryTest, AReadingPastTheCapIsNeverTrustedByALaterTest) {
-  pc.AddDirectory("Inbox");
-  pc.AddDirectory("Store");
-  FillPastTheCap(pc, "Inbox");
-  pc.AddLink("Inbox/zz.pdf", "Store/late");  // leads nowhere yet
-  pc.Advance(100 * kSecond);
-  FileFinder run(pc, pc);
+  disk.AddDirectory("Inbox");
+  disk.AddDirectory("Store");
+  FillPastTheCap(disk, "Inbox");
+  disk.AddLink("Inbox/zz.pdf", "Store/late");  // leads nowhere yet
+  disk.Advance(100 * kSecond);
+  FileFinder run(disk, disk);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
-  pc.Advance(kInterval);
+  disk.Advance(kInterval);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
-  pc.AddFile("Store/late");  // Inbox itself stays as it was
+  disk.AddFile("Store/late");  // Inbox itself stays as it was
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kTrue);
 }
 
 TEST_F(DirectoryMemoryTest, AReadingPastTheCapIsReadAgainWhenALinkLeadsBackToIt) {
-  FillPastTheCap(pc, "");
-  pc.AddLink("a", ".");
-  pc.AddFile("zz.pdf");
-  pc.Advance(100 * kSecond);
-  FileFinder run(pc, pc);
+  FillPastTheCap(disk, "");
+  disk.AddLink("a", ".");
+  disk.AddFile("zz.pdf");
+  disk.Advance(100 * kSecond);
+  FileFinder run(disk, disk);
   // The top is read for "A" first, keeping what it can of "*.PDF"; reached
   // again through "a" for "*.PDF", it is read once more.
   EXPECT_EQ(Test(run, "A\\*.PDF"), kTrue);
 }
 
 TEST_F(DirectoryMemoryTest, ASettlingFileListedPastTheCapIsFoundOnceSettled) {
-  pc.AddDirectory("Inbox");
-  FillPastTheCap(pc, "Inbox");
-  pc.AddFile("Inbox/zz.pdf", 10);
-  pc.Advance(100 * kSecond);
-  FileFinder run(pc, pc, 5);
+  disk.AddDirectory("Inbox");
+  FillPastTheCap(disk, "Inbox");
+  disk.AddFile("Inbox/zz.pdf", 10);
+  disk.Advance(100 * kSecond);
+  FileFinder run(disk, disk, 5);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);  // first seen now
-  pc.Advance(3 * kSecond);
+  disk.Advance(3 * kSecond);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kFalse);
-  pc.Advance(2 * kSecond);
+  disk.Advance(2 * kSecond);
   EXPECT_EQ(Test(run, "INBOX\\*.PDF"), kTrue);
 }
 
 // --- What an entry counts for ------------------------------------------------------
 
 TEST_F(DirectoryMemoryTest, AnEntryCountsOnlyForThePartOfTheNameItWasReadFor) {
-  pc.AddDirectory("data");
-  pc.AddFile("data/data");  // matches "DATA", the directory part, not "X.TXT"
-  pc.Advance(100 * kSecond);
-  FileFinder run(pc, pc);
+  disk.AddDirectory("data");
+  disk.AddFile("data/data");  // matches "DATA", the directory part, not "X.TXT"
+  disk.Advance(100 * kSecond);
+  FileFinder run(disk, disk);
   for (int test = 0; test < 3; ++test) {
     EXPECT_EQ(Test(run, "DATA\\X.TXT"), kFalse) << test;
-    pc.Advance(kInterval);
+    disk.Advance(kInterval);
   }
   EXPECT_EQ(Test(run, "DATA\\DATA"), kTrue);
 }
@@ -237,15 +239,15 @@ TEST_F(DirectoryMemoryTest, AnEntryCountsOnlyForThePartOfTheNameItWasReadFor) {
 // --- Settling ----------------------------------------------------------------------
 
 TEST_F(DirectoryMemoryTest, ASettlingFileReplacedByAnotherOfTheSameSizeAndTimeStartsAgain) {
-  FileFinder run(pc, pc, 5);
-  pc.AddFile("data.csv", 10);
+  FileFinder run(disk, disk, 5);
+  disk.AddFile("data.csv", 10);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.Advance(3 * kSecond);
-  pc.files.at("data.csv").inode = 999;  // another file, same size and times
+  disk.Advance(3 * kSecond);
+  disk.files.at("data.csv").inode = 999;  // another file, same size and times
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.Advance(3 * kSecond);
+  disk.Advance(3 * kSecond);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);  // 6 s after the first, 3 s after the second
-  pc.Advance(2 * kSecond);
+  disk.Advance(2 * kSecond);
   EXPECT_EQ(Test(run, "DATA.CSV"), kTrue);
 }
 
@@ -253,22 +255,21 @@ TEST_F(DirectoryMemoryTest, ASettlingFileReplacedByAnotherOfTheSameSizeAndTimeSt
 // but the one past them: once a followed one has gone, it is followed, and
 // counts when it has stood still long enough from then.
 TEST_F(DirectoryMemoryTest, AFilePastTheFollowedOnesSettlesOnceOneOfThemHasGone) {
-  pc.operationBudget = 1'000'000'000;
   const int followed = 4096;
   std::vector<std::string> growing;
   growing.reserve(followed);
   for (int i = 0; i < followed; ++i) growing.push_back("f" + std::to_string(10'000 + i) + ".dat");
-  for (const std::string& name : growing) pc.AddFile(name, 1);
-  pc.AddFile("g.dat", 1);  // listed after every growing one
-  FileFinder run(pc, pc, 5);
+  for (const std::string& name : growing) disk.AddFile(name, 1);
+  disk.AddFile("g.dat", 1);  // listed after every growing one
+  FileFinder run(disk, disk, 5);
   EXPECT_EQ(Test(run, "*.DAT"), kFalse);
-  pc.RemoveEntry(growing.front());
+  disk.RemoveEntry(growing.front());
   growing.erase(growing.begin());
   // The test after the removal still follows the gone one; the next takes
   // g.dat, which then counts 5 s later.
   for (int second = 1; second <= 7; ++second) {
-    pc.Advance(kSecond);
-    for (const std::string& name : growing) pc.WriteFile(name, 1 + second);
+    disk.Advance(kSecond);
+    for (const std::string& name : growing) disk.WriteFile(name, 1 + second);
     EXPECT_EQ(Test(run, "*.DAT"), second < 7 ? kFalse : kTrue) << second;
   }
 }
@@ -288,8 +289,7 @@ TEST_F(DirectoryMemoryTest, RememberingNeverChangesAnAnswerWhateverTheTimesSay) 
   const std::uint64_t waits[] = {1,           200'000,         300'000,     kSecond,
                                  2 * kSecond, 2 * kSecond + 1, 61 * kSecond};
   for (int run = 0; run < 30; ++run) {
-    SimulatedPc machine;
-    machine.operationBudget = 1'000'000'000;
+    MemoryFileSystem machine;
     machine.fileTimeStep = kNanosecondsPerSecond;
     for (const std::string& place : places) {
       if (!place.empty()) machine.AddDirectory(place);

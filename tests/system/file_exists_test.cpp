@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/simulated/memory_file_system.h"
 #include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
@@ -18,23 +19,24 @@ namespace {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc.AddDirectory("Inbox");
-    pc.AddDirectory("Inbox/Old");
-    pc.AddDirectory("Reports");
-    pc.AddFile("Inbox/a.txt");
-    pc.AddFile("Inbox/Notes");
-    pc.AddFile("Inbox/Old/b.dat");
-    pc.AddFile("README");
-    pc.AddFile(".hidden");
-    pc.AddDirectory("caf\xC3\xA9");
-    pc.AddFile("caf\xC3\xA9/r.txt");
+    disk.AddDirectory("Inbox");
+    disk.AddDirectory("Inbox/Old");
+    disk.AddDirectory("Reports");
+    disk.AddFile("Inbox/a.txt");
+    disk.AddFile("Inbox/Notes");
+    disk.AddFile("Inbox/Old/b.dat");
+    disk.AddFile("README");
+    disk.AddFile(".hidden");
+    disk.AddDirectory("caf\xC3\xA9");
+    disk.AddFile("caf\xC3\xA9/r.txt");
   }
 
-  Int16 Exists(std::string_view name) { return FileExists(pc, Text(strings, name)); }
+  Int16 Exists(std::string_view name) { return FileExists(disk, Text(strings, name)); }
 
-  SimulatedPc pc;
-  Ending ending{pc};
-  ErrorStop errors{pc, ending};
+  MemoryFileSystem disk;
+  SimulatedPc texts;  // where the texts live: the search asks it nothing
+  Ending ending{texts};
+  ErrorStop errors{texts, ending};
   StringSpace strings{errors};
 };
 
@@ -129,18 +131,19 @@ TEST(FileTestTrailingDots, TheLookupAndTheReadingGiveOneAnswer) {
     for (const bool asLookedUp : {true, false}) {
       const std::string onDisk = asLookedUp ? c.onDisk : otherCase(c.onDisk);
       SCOPED_TRACE(::testing::Message() << c.name << " with " << onDisk << " on disk");
-      SimulatedPc pc;
-      Ending ending{pc};
-      ErrorStop errors{pc, ending};
+      MemoryFileSystem disk;
+      SimulatedPc texts;
+      Ending ending{texts};
+      ErrorStop errors{texts, ending};
       StringSpace strings{errors};
-      pc.AddFile(onDisk);
-      EXPECT_EQ(FileExists(pc, Text(strings, c.name)), c.result);
+      disk.AddFile(onDisk);
+      EXPECT_EQ(FileExists(disk, Text(strings, c.name)), c.result);
       // Which way answered: the lookup alone, or a reading.
       if (literal && asLookedUp && c.result == kTrue) {
-        EXPECT_EQ(pc.listCalls, 0);
+        EXPECT_EQ(disk.listCalls, 0);
       }
       if (!asLookedUp) {
-        EXPECT_EQ(pc.listCalls, 1);
+        EXPECT_EQ(disk.listCalls, 1);
       }
     }
   }
@@ -149,33 +152,33 @@ TEST(FileTestTrailingDots, TheLookupAndTheReadingGiveOneAnswer) {
 TEST_F(FileTest, ALiteralNameInItsExactCaseCostsOneLookup) {
   for (const char* name : {"README", "Inbox\\Old\\b.dat"}) {
     SCOPED_TRACE(name);
-    pc.lookupCalls = 0;
-    pc.listCalls = 0;
+    disk.lookupCalls = 0;
+    disk.listCalls = 0;
     EXPECT_EQ(Exists(name), kTrue);
-    EXPECT_EQ(pc.lookupCalls, 1);
-    EXPECT_EQ(pc.listCalls, 0);
+    EXPECT_EQ(disk.lookupCalls, 1);
+    EXPECT_EQ(disk.listCalls, 0);
   }
 }
 
 TEST_F(FileTest, AScanStopsAtTheFirstMatch) {
   EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
-  const int lookupsForOneMatch = pc.lookupCalls;
+  const int lookupsForOneMatch = disk.lookupCalls;
 
   // Listed after a.txt: a scan that went on would look them up too.
-  pc.AddFile("Inbox/b.txt");
-  pc.AddFile("Inbox/c.txt");
-  pc.lookupCalls = 0;
-  pc.listCalls = 0;
+  disk.AddFile("Inbox/b.txt");
+  disk.AddFile("Inbox/c.txt");
+  disk.lookupCalls = 0;
+  disk.listCalls = 0;
   EXPECT_EQ(Exists("Inbox\\*.txt"), kTrue);
-  EXPECT_EQ(pc.lookupCalls, lookupsForOneMatch);
-  EXPECT_EQ(pc.listCalls, 1);
+  EXPECT_EQ(disk.lookupCalls, lookupsForOneMatch);
+  EXPECT_EQ(disk.listCalls, 1);
 }
 
 TEST_F(FileTest, EveryDirectorySpellingIsTriedUntilOneHoldsTheFile) {
-  pc.AddDirectory("data");
-  pc.AddDirectory("DATA");
-  pc.AddDirectory("Data");
-  pc.AddFile("DATA/deep.txt");
+  disk.AddDirectory("data");
+  disk.AddDirectory("DATA");
+  disk.AddDirectory("Data");
+  disk.AddFile("DATA/deep.txt");
   EXPECT_EQ(Exists("Data\\DEEP.TXT"), kTrue);
   EXPECT_EQ(Exists("data\\deep.txt"), kTrue);
   EXPECT_EQ(Exists("dAtA\\*.TXT"), kTrue);
@@ -183,28 +186,28 @@ TEST_F(FileTest, EveryDirectorySpellingIsTriedUntilOneHoldsTheFile) {
 }
 
 TEST_F(FileTest, AFileAndADirectoryDifferingInCaseAreTold) {
-  pc.AddDirectory("log");
-  pc.AddFile("LOG");
+  disk.AddDirectory("log");
+  disk.AddFile("LOG");
   EXPECT_EQ(Exists("log"), kTrue);
   EXPECT_EQ(Exists("Log"), kTrue);
 }
 
 TEST_F(FileTest, LengthIsCheckedBeforeTheNameIsCutAtAZeroByte) {
   const std::string longest(64, 'A');
-  pc.AddFile(longest);
+  disk.AddFile(longest);
   EXPECT_EQ(Exists(longest), kTrue);
 
-  pc.lookupCalls = 0;
-  pc.listCalls = 0;
+  disk.lookupCalls = 0;
+  disk.listCalls = 0;
   EXPECT_EQ(Exists(longest + std::string(1, '\0')), kFalse);  // 65 characters
   EXPECT_EQ(Exists(longest + "A"), kFalse);
   EXPECT_EQ(Exists(""), kFalse);
-  EXPECT_EQ(pc.lookupCalls, 0);
-  EXPECT_EQ(pc.listCalls, 0);
+  EXPECT_EQ(disk.lookupCalls, 0);
+  EXPECT_EQ(disk.listCalls, 0);
 }
 
 TEST_F(FileTest, AnUnreadableDirectoryGivesNoAndTheNextCallWorks) {
-  pc.unreadableDirectories.push_back("Inbox");
+  disk.unreadableDirectories.push_back("Inbox");
   EXPECT_EQ(Exists("INBOX\\*.TXT"), kFalse);
   EXPECT_EQ(Exists("inbox\\A.TXT"), kFalse);
   EXPECT_EQ(Exists("Inbox\\a.txt"), kTrue);  // a lookup needs no listing
@@ -213,20 +216,21 @@ TEST_F(FileTest, AnUnreadableDirectoryGivesNoAndTheNextCallWorks) {
 
 TEST_F(FileTest, NothingIsShownWhateverTheAnswer) {
   for (const char* name : {"README", "MISSING", "C:\\X", "IN*\\*", "INBOX"}) Exists(name);
-  EXPECT_TRUE(pc.output.empty());
-  EXPECT_TRUE(std::all_of(pc.segment.begin(), pc.segment.end(), [](auto b) { return b == 0; }));
-  EXPECT_EQ(pc.bells, 0);
-  EXPECT_FALSE(pc.exitStatus.has_value());
+  EXPECT_TRUE(texts.output.empty());
+  EXPECT_TRUE(
+      std::all_of(texts.segment.begin(), texts.segment.end(), [](auto b) { return b == 0; }));
+  EXPECT_EQ(texts.bells, 0);
+  EXPECT_FALSE(texts.exitStatus.has_value());
 }
 
 // A host like Windows: names start with drives or shares, and its own
 // lookups ignore case, so a search looks each name up once as typed.
-class DriveNamingPc : public SimulatedPc {
+class DriveNamingDisk : public MemoryFileSystem {
  public:
-  DriveNamingPc() { naming = {.drivesAndShares = true, .caseBlind = true}; }
+  DriveNamingDisk() { naming = {.drivesAndShares = true, .caseBlind = true}; }
   PathStatus StatusOf(const std::string& path) override {
     lookedUp.push_back(path);
-    return SimulatedPc::StatusOf(path);
+    return MemoryFileSystem::StatusOf(path);
   }
   std::vector<std::string> lookedUp;
 };
@@ -255,21 +259,22 @@ TEST(FileTestWithDrives, DrivesAndSharesNameWhereTheSearchStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DriveNamingPc pc;
+    DriveNamingDisk disk;
     // The simulated tree takes "/" and "//" at a path's start as nothing.
     for (const char* directory : {"C:", "C:/TMP", "C:.", "TMP", "SERVER", "SERVER/SHARE"}) {
-      pc.AddDirectory(directory);
+      disk.AddDirectory(directory);
     }
     for (const char* file :
          {"C:/TMP/REPORT.TXT", "C:./REPORT.TXT", "TMP/REPORT.TXT", "SERVER/SHARE/REPORT.TXT"}) {
-      pc.AddFile(file);
+      disk.AddFile(file);
     }
-    Ending ending{pc};
-    ErrorStop errors{pc, ending};
+    SimulatedPc texts;
+    Ending ending{texts};
+    ErrorStop errors{texts, ending};
     StringSpace strings{errors};
-    EXPECT_EQ(FileExists(pc, Text(strings, c.name)), c.result);
-    EXPECT_EQ(pc.lookedUp, c.lookedUp);
-    EXPECT_EQ(pc.listCalls, c.lists);
+    EXPECT_EQ(FileExists(disk, Text(strings, c.name)), c.result);
+    EXPECT_EQ(disk.lookedUp, c.lookedUp);
+    EXPECT_EQ(disk.listCalls, c.lists);
   }
 }
 

@@ -1,4 +1,4 @@
-// The file test of a whole run on the simulated PC: what it remembers of
+// The file test of a whole run on a file system in memory: what it remembers of
 // directories between tests must never change an answer, and a file still
 // being written is not taken when settling is asked for.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/simulated/memory_file_system.h"
 #include "platform/simulated/simulated_pc.h"
 #include "runtime/ending.h"
 #include "runtime/error_stop.h"
@@ -26,19 +27,19 @@ constexpr std::uint64_t kInterval = 30 * kSecond;
 class FileFinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc.AddDirectory("Inbox");
-    pc.AddFile("Inbox/old.dat");
-    pc.AddDirectory("Store");
-    pc.Advance(60 * kSecond);  // the tree is a minute old when the run starts
+    disk.AddDirectory("Inbox");
+    disk.AddFile("Inbox/old.dat");
+    disk.AddDirectory("Store");
+    disk.Advance(60 * kSecond);  // the tree is a minute old when the run starts
   }
 
   // One test of the run, checked against a test that remembers nothing.
   Int16 Test(const std::string& name) {
     const Int16 remembered = finder.FileExists(Text(strings, name));
-    const int lists = pc.listCalls;
-    const Int16 fresh = FileExists(pc, Text(strings, name));
-    pc.listCalls = lists;
-    EXPECT_EQ(remembered, fresh) << name << " at " << pc.now << " µs";
+    const int lists = disk.listCalls;
+    const Int16 fresh = FileExists(disk, Text(strings, name));
+    disk.listCalls = lists;
+    EXPECT_EQ(remembered, fresh) << name << " at " << disk.now << " µs";
     return remembered;
   }
 
@@ -47,29 +48,30 @@ class FileFinderTest : public ::testing::Test {
   int TestEveryInterval(const std::string& name, int tests) {
     for (int i = 1; i <= tests; ++i) {
       if (Test(name) != kFalse) return i;
-      pc.Advance(kInterval);
+      disk.Advance(kInterval);
     }
     return tests;
   }
 
-  SimulatedPc pc;
-  Ending ending{pc};
-  ErrorStop errors{pc, ending};
+  MemoryFileSystem disk;
+  SimulatedPc texts;  // where the texts live: the search asks it nothing
+  Ending ending{texts};
+  ErrorStop errors{texts, ending};
   StringSpace strings{errors};
-  FileFinder finder{pc, pc};
+  FileFinder finder{disk, disk};
 };
 
 TEST_F(FileFinderTest, AnUnchangedDirectoryIsReadOnceAMinute) {
   for (const char* name : {"INBOX\\*.PDF", "inbox\\OLD.PDF", "INBOX\\REPORT."}) {
     SCOPED_TRACE(name);
-    FileFinder run(pc, pc);
-    pc.listCalls = 0;
+    FileFinder run(disk, disk);
+    disk.listCalls = 0;
     for (int i = 0; i < 10; ++i) {
       EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
-      pc.Advance(kInterval);
+      disk.Advance(kInterval);
     }
     // The top directory and Inbox, once each in every minute of the five.
-    EXPECT_EQ(pc.listCalls, 2 * 5);
+    EXPECT_EQ(disk.listCalls, 2 * 5);
   }
 }
 
@@ -87,7 +89,7 @@ TEST_F(FileFinderTest, ADirectoryIsTrustedOnlyWhenItWasOlderThanTheMarginAtTheRe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ageAtReading);
-    SimulatedPc machine;
+    MemoryFileSystem machine;
     machine.AddDirectory("Inbox");
     machine.Advance(100 * kSecond);
     machine.AddFile("Inbox/old.dat");
@@ -106,23 +108,23 @@ TEST_F(FileFinderTest, ADirectoryIsTrustedOnlyWhenItWasOlderThanTheMarginAtTheRe
 TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
   struct Change {
     const char* what;
-    std::function<void(SimulatedPc&)> make;
+    std::function<void(MemoryFileSystem&)> make;
   };
   const Change changes[] = {
-      {"created", [](SimulatedPc& m) { m.AddFile("Inbox/report.pdf"); }},
+      {"created", [](MemoryFileSystem& m) { m.AddFile("Inbox/report.pdf"); }},
       {"renamed in",
-       [](SimulatedPc& m) {
+       [](MemoryFileSystem& m) {
          m.AddFile("Store/upload.part");
          m.Rename("Store/upload.part", "Inbox/Report.PDF");
        }},
-      {"renamed in place", [](SimulatedPc& m) { m.Rename("Inbox/old.dat", "Inbox/old.pdf"); }},
+      {"renamed in place", [](MemoryFileSystem& m) { m.Rename("Inbox/old.dat", "Inbox/old.pdf"); }},
       {"deleted and made again",
-       [](SimulatedPc& m) {
+       [](MemoryFileSystem& m) {
          m.RemoveEntry("Inbox/old.dat");
          m.AddFile("Inbox/new.pdf");
        }},
       {"directory replaced by another",
-       [](SimulatedPc& m) {
+       [](MemoryFileSystem& m) {
          m.AddDirectory("Next");
          m.AddFile("Next/a.pdf");
          m.RemoveEntry("Inbox");
@@ -138,7 +140,7 @@ TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
       for (const std::uint64_t moment : moments) {
         SCOPED_TRACE(::testing::Message() << change.what << " " << moment << " µs after a test, "
                                           << "file times in steps of " << step << " ns");
-        SimulatedPc machine;
+        MemoryFileSystem machine;
         machine.fileTimeStep = step;
         machine.AddDirectory("Inbox");
         machine.AddFile("Inbox/old.dat");
@@ -149,8 +151,9 @@ TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
         EXPECT_EQ(run.FileExists(name), kFalse);
         machine.Advance(kInterval);
         EXPECT_EQ(run.FileExists(name), kFalse);  // now trusted, unread
-        machine.ScheduleAt(machine.now + moment, [&] { change.make(machine); });
-        machine.Advance(kInterval);
+        machine.Advance(moment);
+        change.make(machine);
+        machine.Advance(kInterval - moment);
         EXPECT_EQ(run.FileExists(name), kTrue);
       }
     }
@@ -160,7 +163,7 @@ TEST_F(FileFinderTest, AChangeAtAnyMomentOfTheIntervalIsFoundAtTheNextTest) {
 TEST_F(FileFinderTest, AChangeInTheSameFileTimeStepAsTheLastReadingIsFound) {
   for (const std::int64_t step : {1'000'000'000LL, 2'000'000'000LL}) {
     SCOPED_TRACE(step);
-    SimulatedPc machine;
+    MemoryFileSystem machine;
     machine.fileTimeStep = step;
     machine.AddDirectory("Inbox");
     machine.Advance(60 * kSecond + 100'000);
@@ -179,82 +182,82 @@ TEST_F(FileFinderTest, AChangeInTheSameFileTimeStepAsTheLastReadingIsFound) {
 }
 
 TEST_F(FileFinderTest, EntriesThatMatchedButDidNotCountAreLookedAtEveryTest) {
-  pc.AddLink("Inbox/link.pdf", "Store/target");  // dangling
-  pc.AddDirectory("Store/dir");
-  pc.AddLink("Inbox/dir.pdf", "Store/dir");  // a link to a directory
-  pc.AddDirectory("Inbox/folder.pdf");
-  pc.Advance(kInterval);
+  disk.AddLink("Inbox/link.pdf", "Store/target");  // dangling
+  disk.AddDirectory("Store/dir");
+  disk.AddLink("Inbox/dir.pdf", "Store/dir");  // a link to a directory
+  disk.AddDirectory("Inbox/folder.pdf");
+  disk.Advance(kInterval);
   EXPECT_EQ(TestEveryInterval("INBOX\\*.PDF", 3), 3);
-  const int lists = pc.listCalls;
+  const int lists = disk.listCalls;
 
   // Each change below leaves Inbox itself as it was.
-  pc.AddFile("Store/target");
+  disk.AddFile("Store/target");
   EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
-  pc.RemoveEntry("Store/target");
+  disk.RemoveEntry("Store/target");
   EXPECT_EQ(Test("INBOX\\*.PDF"), kFalse);
 
-  pc.RemoveEntry("Store/dir");
-  pc.AddFile("Store/dir");
+  disk.RemoveEntry("Store/dir");
+  disk.AddFile("Store/dir");
   EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
-  EXPECT_EQ(pc.listCalls, lists);  // none of it needed Inbox read again
+  EXPECT_EQ(disk.listCalls, lists);  // none of it needed Inbox read again
 }
 
 TEST_F(FileFinderTest, DirectoriesOnTheWayAreFollowedAgainAtEveryTest) {
-  pc.AddDirectory("Inbox/Daily");
-  pc.AddDirectory("Store/daily");
-  pc.Advance(kInterval);
+  disk.AddDirectory("Inbox/Daily");
+  disk.AddDirectory("Store/daily");
+  disk.Advance(kInterval);
   EXPECT_EQ(TestEveryInterval("INBOX\\DAILY\\REPORT.TXT", 3), 3);
   // Deeper down: neither the top nor Inbox changes.
-  pc.AddFile("Inbox/Daily/Report.txt");
+  disk.AddFile("Inbox/Daily/Report.txt");
   EXPECT_EQ(Test("INBOX\\DAILY\\REPORT.TXT"), kTrue);
-  pc.RemoveEntry("Inbox/Daily/Report.txt");
-  pc.Advance(kInterval);
+  disk.RemoveEntry("Inbox/Daily/Report.txt");
+  disk.Advance(kInterval);
   EXPECT_EQ(Test("INBOX\\DAILY\\REPORT.TXT"), kFalse);
   // A link whose target appears: the link is made first, in another test.
-  pc.AddLink("Store/daily/report.txt", "Store/later.txt");
-  pc.Advance(kInterval);
+  disk.AddLink("Store/daily/report.txt", "Store/later.txt");
+  disk.Advance(kInterval);
   EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kFalse);
-  pc.Advance(kInterval);
+  disk.Advance(kInterval);
   EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kFalse);
-  pc.AddFile("Store/later.txt");
+  disk.AddFile("Store/later.txt");
   EXPECT_EQ(Test("STORE\\DAILY\\REPORT.TXT"), kTrue);
 }
 
 TEST_F(FileFinderTest, ADirectoryWhoseTimesDoNotTellEveryChangeIsReadAtEveryTest) {
-  pc.files.at("Inbox").timesShowEntryChanges = false;  // NFS, FUSE, overlay, any unknown type
+  disk.files.at("Inbox").timesShowEntryChanges = false;  // NFS, FUSE, overlay, any unknown type
   EXPECT_EQ(TestEveryInterval("INBOX\\*.PDF", 5), 5);
-  EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "Inbox"), 5 * 2);
+  EXPECT_EQ(std::count(disk.listedPaths.begin(), disk.listedPaths.end(), "Inbox"), 5 * 2);
 
   // Changed "elsewhere": nothing of the directory's own state moves.
-  pc.files["Inbox/late.pdf"] = SimulatedEntry{};
-  pc.files.at("Inbox/late.pdf").inode = 999;
+  disk.files["Inbox/late.pdf"] = SimulatedEntry{};
+  disk.files.at("Inbox/late.pdf").inode = 999;
   EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
 }
 
 TEST_F(FileFinderTest, LinksThatLeadBackReadEachDirectoryOncePerTest) {
-  pc.AddLink("a", ".");
-  pc.AddLink("A", ".");
-  pc.AddLink("Inbox/up", "..");
-  pc.AddLink("Inbox/UP", "..");
+  disk.AddLink("a", ".");
+  disk.AddLink("A", ".");
+  disk.AddLink("Inbox/up", "..");
+  disk.AddLink("Inbox/UP", "..");
   std::string deep;
   while (deep.size() + 7 <= 64) deep += "a\\";
   std::string mixed;
   while (mixed.size() + 15 <= 64) mixed += "A\\INBOX\\UP\\";
   for (const std::string& name : {deep + "NOPE", mixed + "NOPE", deep + "*.PDF", mixed + "*.X"}) {
     SCOPED_TRACE(name);
-    FileFinder run(pc, pc);
+    FileFinder run(disk, disk);
     for (int test = 0; test < 3; ++test) {
-      pc.listedPaths.clear();
+      disk.listedPaths.clear();
       EXPECT_EQ(run.FileExists(Text(strings, name)), kFalse);
       std::set<std::string> directories;
-      for (const std::string& listed : pc.listedPaths) {
-        EXPECT_TRUE(directories.insert(*ResolveSimulatedPath(pc.files, listed)).second) << listed;
+      for (const std::string& listed : disk.listedPaths) {
+        EXPECT_TRUE(directories.insert(*ResolveSimulatedPath(disk.files, listed)).second) << listed;
       }
-      pc.Advance(kInterval);
+      disk.Advance(kInterval);
     }
-    pc.AddFile("nope");  // where "...\\UP\\" leads
+    disk.AddFile("nope");  // where "...\\UP\\" leads
     EXPECT_EQ(run.FileExists(Text(strings, mixed + "NOPE")), kTrue);
-    pc.RemoveEntry("nope");
+    disk.RemoveEntry("nope");
   }
 }
 
@@ -275,8 +278,7 @@ TEST_F(FileFinderTest,
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SimulatedPc machine;
-    machine.operationBudget = 1'000'000'000;
+    MemoryFileSystem machine;
     for (const char* directory : {"", "data", "SUB", "sub"}) {
       machine.AddDirectory(directory);
       SimulatedEntry& entry = machine.files.at(directory);
@@ -301,32 +303,32 @@ TEST_F(FileFinderTest,
 // absent, so when a link brings the search back to it at the last part
 // ("x\\y"), the file there is still looked up and found.
 TEST_F(FileFinderTest, AnUnreadableDirectoryReachedAgainAtTheLastPartStillLooksTheNameUp) {
-  pc.AddDirectory("Closed");
-  pc.AddFile("Closed/f.txt");
-  pc.unreadableDirectories.push_back("Closed");
-  pc.AddLink("X", "Closed");
-  pc.AddDirectory("x");
-  pc.AddLink("x/y", "Closed");
+  disk.AddDirectory("Closed");
+  disk.AddFile("Closed/f.txt");
+  disk.unreadableDirectories.push_back("Closed");
+  disk.AddLink("X", "Closed");
+  disk.AddDirectory("x");
+  disk.AddLink("x/y", "Closed");
   for (int test = 0; test < 3; ++test) {
-    pc.listedPaths.clear();
+    disk.listedPaths.clear();
     EXPECT_EQ(finder.FileExists(Text(strings, "X\\Y\\f.txt")), kTrue) << "test " << test;
-    EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "X"), 1) << "read first";
-    pc.Advance(kInterval);
+    EXPECT_EQ(std::count(disk.listedPaths.begin(), disk.listedPaths.end(), "X"), 1) << "read first";
+    disk.Advance(kInterval);
   }
 }
 
 // A reading that failed (no descriptor left, say) stands for nothing: the
 // next test reads the directory again, though its status is unchanged.
 TEST_F(FileFinderTest, AReadingThatFailedIsTriedAgainAtTheNextTest) {
-  pc.AddFile("Inbox/report.pdf");
-  pc.Advance(60 * kSecond);
-  pc.unreadableDirectories.push_back("Inbox");
+  disk.AddFile("Inbox/report.pdf");
+  disk.Advance(60 * kSecond);
+  disk.unreadableDirectories.push_back("Inbox");
   EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
-  pc.Advance(kInterval);
-  pc.unreadableDirectories.clear();
-  pc.listedPaths.clear();
+  disk.Advance(kInterval);
+  disk.unreadableDirectories.clear();
+  disk.listedPaths.clear();
   EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kTrue);
-  EXPECT_EQ(std::count(pc.listedPaths.begin(), pc.listedPaths.end(), "Inbox"), 1);
+  EXPECT_EQ(std::count(disk.listedPaths.begin(), disk.listedPaths.end(), "Inbox"), 1);
 }
 
 // Random changes at random moments, with coarse file clocks: the run's
@@ -354,8 +356,7 @@ TEST_F(FileFinderTest, ANameAStandingReadingShowsAbsentIsNotLookedUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.entry << " and " << c.name);
-    SimulatedPc machine;
-    machine.operationBudget = 1'000'000'000;
+    MemoryFileSystem machine;
     machine.AddDirectory("Inbox");
     if (*c.entry != '\0') machine.AddLink(std::string("Inbox/") + c.entry, "Store/later");
     machine.Advance(60 * kSecond);
@@ -381,8 +382,7 @@ TEST_F(FileFinderTest, RememberingNeverChangesAnAnswer) {
   const std::vector<std::string> patterns = {"INBOX\\*.PDF", "INBOX\\B.PDF", "inbox\\sub\\*.",
                                              "INBOX\\SUB\\D", "STORE\\?.TXT"};
   for (int run = 0; run < 40; ++run) {
-    SimulatedPc machine;
-    machine.operationBudget = 1'000'000'000;
+    MemoryFileSystem machine;
     machine.fileTimeStep =
         std::vector<std::int64_t>{1, 4'000'000, 1'000'000'000, 2'000'000'000}[run % 4];
     for (const std::string& place : places) machine.AddDirectory(place);
@@ -451,7 +451,7 @@ TEST_F(FileFinderTest, EachNameIsSearchedAsItselfWhateverWasTestedBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Test(c.name), c.found);
-    pc.Advance(kInterval);
+    disk.Advance(kInterval);
   }
 }
 
@@ -459,8 +459,8 @@ TEST_F(FileFinderTest, EachNameIsSearchedAsItselfWhateverWasTestedBefore) {
 // otherwise: code page 437's "É" is UTF-8's only where the texts are 437,
 // and a case-blind host's own lookup decides alone.
 TEST_F(FileFinderTest, ANameIsTakenApartAgainWhenTheHostsNamingChanges) {
-  pc.AddFile("Inbox/caf\u00E9.dat");
-  pc.Advance(60 * kSecond);
+  disk.AddFile("Inbox/caf\u00E9.dat");
+  disk.Advance(60 * kSecond);
   struct Case {
     FileNaming naming;
     const char* name;
@@ -476,16 +476,16 @@ TEST_F(FileFinderTest, ANameIsTakenApartAgainWhenTheHostsNamingChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << " case-blind " << c.naming.caseBlind);
-    pc.naming = c.naming;
+    disk.naming = c.naming;
     EXPECT_EQ(Test(c.name), c.found);
-    pc.Advance(kInterval);
+    disk.Advance(kInterval);
   }
 }
 
 // A copy of a run searches its own name, whatever the run it was copied
 // from tests next.
 TEST_F(FileFinderTest, ACopiedRunSearchesItsOwnName) {
-  FileFinder first(pc, pc);
+  FileFinder first(disk, disk);
   EXPECT_EQ(first.FileExists(Text(strings, "INBOX\\OLD.DAT")), kTrue);
   FileFinder copy = first;
   EXPECT_EQ(first.FileExists(Text(strings, "STORE\\OLD.DAT")), kFalse);
@@ -493,12 +493,11 @@ TEST_F(FileFinderTest, ACopiedRunSearchesItsOwnName) {
 }
 
 TEST_F(FileFinderTest, TheMemoryStaysSmallWhateverTheDirectoryHolds) {
-  for (int i = 0; i < 20'000; ++i) pc.AddDirectory("Inbox/entry-" + std::to_string(i) + ".pdf");
-  pc.Advance(kInterval);
-  pc.operationBudget = 1'000'000'000;
+  for (int i = 0; i < 20'000; ++i) disk.AddDirectory("Inbox/entry-" + std::to_string(i) + ".pdf");
+  disk.Advance(kInterval);
   EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kFalse);
   EXPECT_LE(finder.Memory().BytesKept(), 512u * 1024u);
-  pc.AddFile("Inbox/real.pdf");
+  disk.AddFile("Inbox/real.pdf");
   EXPECT_EQ(Test("INBOX\\*.PDF"), kTrue);
 }
 
@@ -508,9 +507,10 @@ class SettlingTest : public ::testing::Test {
  protected:
   Int16 Test(FileFinder& run, const char* name) { return run.FileExists(Text(strings, name)); }
 
-  SimulatedPc pc;
-  Ending ending{pc};
-  ErrorStop errors{pc, ending};
+  MemoryFileSystem disk;
+  SimulatedPc texts;  // where the texts live, and the host settings
+  Ending ending{texts};
+  ErrorStop errors{texts, ending};
   StringSpace strings{errors};
 };
 
@@ -525,76 +525,76 @@ TEST_F(SettlingTest, TheSettingIsWholeSecondsOrOff) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "(not set)" : c.value);
-    pc.hostSettings.clear();
-    if (c.value != nullptr) pc.hostSettings["TOLVAR_SETTLE"] = c.value;
-    EXPECT_EQ(SettleSecondsSetting(pc.HostSetting(kSettleSetting)), c.seconds);
+    texts.hostSettings.clear();
+    if (c.value != nullptr) texts.hostSettings["TOLVAR_SETTLE"] = c.value;
+    EXPECT_EQ(SettleSecondsSetting(texts.HostSetting(kSettleSetting)), c.seconds);
   }
 }
 
 TEST_F(SettlingTest, AFileCountsOnceItsSizeAndTimeStoodStillLongEnough) {
-  FileFinder run(pc, pc, 10);
-  pc.AddFile("upload.bin", 100);
+  FileFinder run(disk, disk, 10);
+  disk.AddFile("upload.bin", 100);
   EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);  // first seen now
-  pc.Advance(4 * kSecond);
-  pc.WriteFile("upload.bin", 200);  // still growing
+  disk.Advance(4 * kSecond);
+  disk.WriteFile("upload.bin", 200);  // still growing
   EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);
-  pc.Advance(9 * kSecond);
+  disk.Advance(9 * kSecond);
   EXPECT_EQ(Test(run, "UPLOAD.BIN"), kFalse);  // unchanged for 9 s of the 10
-  pc.Advance(kSecond);
+  disk.Advance(kSecond);
   EXPECT_EQ(Test(run, "UPLOAD.BIN"), kTrue);
 }
 
 TEST_F(SettlingTest, ARewriteOfTheSameSizeOrAReplacementStartsAgain) {
-  pc.fileTimeStep = 1'000'000'000;
-  FileFinder run(pc, pc, 5);
-  pc.AddFile("data.csv", 10);
+  disk.fileTimeStep = 1'000'000'000;
+  FileFinder run(disk, disk, 5);
+  disk.AddFile("data.csv", 10);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.Advance(3 * kSecond);
-  pc.WriteFile("data.csv", 10);  // same size, new modification time
+  disk.Advance(3 * kSecond);
+  disk.WriteFile("data.csv", 10);  // same size, new modification time
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.Advance(3 * kSecond);
+  disk.Advance(3 * kSecond);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.RemoveEntry("data.csv");
-  pc.AddFile("data.csv", 10);  // another file by the same name
-  pc.Advance(3 * kSecond);
+  disk.RemoveEntry("data.csv");
+  disk.AddFile("data.csv", 10);  // another file by the same name
+  disk.Advance(3 * kSecond);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.Advance(4 * kSecond);
+  disk.Advance(4 * kSecond);
   EXPECT_EQ(Test(run, "DATA.CSV"), kFalse);
-  pc.Advance(kSecond);
+  disk.Advance(kSecond);
   EXPECT_EQ(Test(run, "DATA.CSV"), kTrue);
 }
 
 TEST_F(SettlingTest, AWildcardTakesAnyOneMatchingFileThatSettled) {
-  FileFinder run(pc, pc, 10);
-  pc.AddFile("a.part.txt", 1);
-  pc.AddFile("b.txt", 1);
+  FileFinder run(disk, disk, 10);
+  disk.AddFile("a.part.txt", 1);
+  disk.AddFile("b.txt", 1);
   EXPECT_EQ(Test(run, "*.TXT"), kFalse);
   for (int i = 0; i < 4; ++i) {
-    pc.Advance(3 * kSecond);
-    pc.WriteFile("a.part.txt", 2 + i);                           // keeps growing
+    disk.Advance(3 * kSecond);
+    disk.WriteFile("a.part.txt", 2 + i);                         // keeps growing
     EXPECT_EQ(Test(run, "*.TXT"), i < 3 ? kFalse : kTrue) << i;  // b.txt stood 12 s
   }
-  FileFinder other(pc, pc, 10);
+  FileFinder other(disk, disk, 10);
   EXPECT_EQ(Test(other, "A.PART.TXT"), kFalse);
 }
 
 TEST_F(SettlingTest, AFileThatVanishesIsForgotten) {
-  FileFinder run(pc, pc, 10);
-  pc.AddFile("x.dat", 1);
+  FileFinder run(disk, disk, 10);
+  disk.AddFile("x.dat", 1);
   EXPECT_EQ(Test(run, "X.DAT"), kFalse);
-  pc.Advance(6 * kSecond);
-  pc.RemoveEntry("x.dat");
+  disk.Advance(6 * kSecond);
+  disk.RemoveEntry("x.dat");
   EXPECT_EQ(Test(run, "X.DAT"), kFalse);
-  pc.AddFile("x.dat", 1);
-  pc.Advance(6 * kSecond);
+  disk.AddFile("x.dat", 1);
+  disk.Advance(6 * kSecond);
   EXPECT_EQ(Test(run, "X.DAT"), kFalse);  // first seen again now
-  pc.Advance(10 * kSecond);
+  disk.Advance(10 * kSecond);
   EXPECT_EQ(Test(run, "X.DAT"), kTrue);
 }
 
 TEST_F(SettlingTest, OffEveryMatchingFileCountsAtOnce) {
-  FileFinder run(pc, pc, 0);
-  pc.AddFile("now.txt", 1);
+  FileFinder run(disk, disk, 0);
+  disk.AddFile("now.txt", 1);
   EXPECT_EQ(Test(run, "NOW.TXT"), kTrue);
 }
 

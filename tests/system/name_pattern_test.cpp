@@ -188,8 +188,8 @@ TEST(NamePattern, CaseIsIgnoredForLettersOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same);
-    EXPECT_EQ(CaseBlindName(c.a).Matches(c.b), c.same);
-    EXPECT_EQ(CaseBlindName(c.b).Matches(c.a), c.same);
+    EXPECT_EQ(NamePattern::WholeName(c.a).Matches(c.b), c.same);
+    EXPECT_EQ(NamePattern::WholeName(c.b).Matches(c.a), c.same);
   }
 }
 

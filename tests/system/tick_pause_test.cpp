@@ -84,7 +84,7 @@ TEST(TickPauseUntilInput, WithoutInputItIsThePlainPause) {
   SimulatedPc plain;
   SimulatedPc watched;
   // Something else happening on the way ends nothing.
-  watched.ScheduleAt(200'000, [&] { watched.AddFile("x"); });
+  watched.ScheduleAt(200'000, [&] { watched.disk.AddFile("x"); });
   PauseTicks(plain, 18);
   PauseTicksUntilInput(watched, 18);
   EXPECT_EQ(watched.now, plain.now);

@@ -63,8 +63,8 @@ TEST(PollingLoopArrival, OffByTheSettingTheFileIsFoundAtTheIntervalAsWithoutAWat
       // The test after the second pause, as without any watch.
       EXPECT_EQ(pc.now, unwatched.now);
       EXPECT_EQ(pc.tickWaits, unwatched.tickWaits);
-      EXPECT_EQ(pc.lookupCalls, unwatched.lookupCalls);
-      EXPECT_EQ(pc.listCalls, unwatched.listCalls);
+      EXPECT_EQ(pc.disk.lookupCalls, unwatched.disk.lookupCalls);
+      EXPECT_EQ(pc.disk.listCalls, unwatched.disk.listCalls);
       EXPECT_EQ(pc.segment, unwatched.segment);
     }
     // Off, the file test tells the host nothing at all.
@@ -86,7 +86,7 @@ TEST(PollingLoopArrival, OnlyWhatMayMatchWhereTheFileWouldBeEndsThePause) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arrives);
     SimulatedPc pc;
-    pc.AddDirectory("in");
+    pc.disk.AddDirectory("in");
     pc.ArriveAt(40 * kSecond, c.arrives);
     EXPECT_EQ(RunProgram(pc, "/F:IN\\REPORT.TXT /M:1"), c.endsPause ? 3 : 2);
     EXPECT_EQ(pc.arrivalWakes, c.endsPause ? 1 : 0);
@@ -118,7 +118,7 @@ TEST(PollingLoopArrival, AfterTheEarlyEndTheKeyAndTheTimeOutAreCheckedBeforeTheT
 
 TEST(PollingLoopArrival, APathThatAppearsIsFollowedAndTheFileFoundWhenItComes) {
   SimulatedPc pc;
-  pc.ArriveAt(10 * kSecond, "In", [&] { pc.AddDirectory("In"); });
+  pc.ArriveAt(10 * kSecond, "In", [&] { pc.disk.AddDirectory("In"); });
   pc.ArriveAt(12 * kSecond, "In/Report.txt");
   EXPECT_EQ(RunProgram(pc, "/F:IN\\REPORT.TXT"), 3);
   EXPECT_EQ(pc.arrivalWakes, 2);

@@ -63,7 +63,7 @@ TEST(Program, AFilePresentAtStartIsFoundWithoutAPause) {
   SimulatedPc startOnly;
   RunProgram(startOnly, "");
   SimulatedPc pc;
-  pc.AddFile("REPORT.TXT");
+  pc.disk.AddFile("REPORT.TXT");
   EXPECT_EQ(RunProgram(pc, "/F:REPORT.TXT"), 3);
   EXPECT_EQ(pc.tickWaits, startOnly.tickWaits);
   EXPECT_TRUE(pc.WaitingKeys().empty());
@@ -88,9 +88,9 @@ TEST(Program, WithSettlingAFileStillBeingWrittenIsNotTakenYet) {
     SCOPED_TRACE(c.settle == nullptr ? "(not set)" : c.settle);
     SimulatedPc pc;
     if (c.settle != nullptr) pc.hostSettings["TOLVAR_SETTLE"] = c.settle;
-    pc.ScheduleAt(15 * kSecond, [&] { pc.AddFile("UPLOAD.BIN", 1000); });
+    pc.ScheduleAt(15 * kSecond, [&] { pc.disk.AddFile("UPLOAD.BIN", 1000); });
     for (std::uint64_t at = 25; at <= 35; at += 10) {
-      pc.ScheduleAt(at * kSecond, [&pc, at] { pc.WriteFile("UPLOAD.BIN", at * 1000); });
+      pc.ScheduleAt(at * kSecond, [&pc, at] { pc.disk.WriteFile("UPLOAD.BIN", at * 1000); });
     }
     EXPECT_EQ(RunProgram(pc, "/F:UPLOAD.BIN /R:PROCESS /D:10"), 3);
     EXPECT_EQ(pc.WaitingKeys(), KeysOf("PROCESS\r"));
@@ -102,7 +102,7 @@ TEST(Program, WithSettlingAFileStillBeingWrittenIsNotTakenYet) {
 
 TEST(Program, TheTypicalRunFindsTheFileAndLeavesItsCommand) {
   SimulatedPc pc;
-  pc.ScheduleAt(60 * kSecond, [&] { pc.AddFile("REPORT.TXT"); });
+  pc.ScheduleAt(60 * kSecond, [&] { pc.disk.AddFile("REPORT.TXT"); });
   EXPECT_EQ(RunProgram(pc, "/F:REPORT.TXT /R:DIR /D:10"), 3);
   EXPECT_EQ(TextAt(pc, 11, 22, 35), "Testing every 10 seconds for file -");
   EXPECT_EQ(TextAt(pc, 13, 34, 10), "REPORT.TXT");
@@ -135,7 +135,7 @@ TEST(Program, AKeyEndsThePauseAtOnceAndRunsNothing) {
 TEST(Program, AKeyAndTheFileAtOnceEndWithTheKeyAsTheCheckComesFirst) {
   SimulatedPc pc;
   pc.PressKeyAt(10 * kSecond, KeyPress{'q', 0});
-  pc.ScheduleAt(10 * kSecond, [&] { pc.AddFile("report.txt"); });
+  pc.ScheduleAt(10 * kSecond, [&] { pc.disk.AddFile("report.txt"); });
   EXPECT_EQ(RunProgram(pc, "/F:report.txt"), 1);
 }
 
@@ -202,7 +202,7 @@ TEST(Program, TheTimeLimitHoldsAcrossMidnight) {
 
 TEST(Program, ACommandTooLongForTheTypeAheadIsNotInjected) {
   SimulatedPc pc;
-  pc.AddFile("REPORT.TXT");
+  pc.disk.AddFile("REPORT.TXT");
   EXPECT_EQ(RunProgram(pc, "/F:REPORT.TXT /R:COPY REPORT.TXT A:"), 3);
   EXPECT_TRUE(pc.WaitingKeys().empty());
 }
@@ -243,7 +243,7 @@ TEST(Program, AnEmptyRedirectedInputIsToldAtTheEnd) {
 TEST(Program, ACommandCutAtASlashRunsAsCutAndIsTold) {
   SimulatedPc pc;
   pc.hostSettings["TOLVAR_DELIVERY"] = "run";
-  pc.AddFile("X");
+  pc.disk.AddFile("X");
   EXPECT_EQ(RunProgram(pc, "/F:X /R:echo found >>/tmp/x.log"), 3);
   EXPECT_EQ(pc.ranCommands, std::vector<std::string>{"echo found >"});
   EXPECT_EQ(pc.toldLines,
@@ -273,7 +273,7 @@ TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
   EXPECT_EQ(RunProgram(pc, "/F:" + std::string(77, 'A')), 255);
   EXPECT_EQ(pc.output.find("\r\nIllegal function call in module TOLVAR   at address "), 0u);
   EXPECT_NE(pc.output.find("Hit any key to return to system"), std::string::npos);
-  EXPECT_EQ(pc.lookupCalls, 0);
+  EXPECT_EQ(pc.disk.lookupCalls, 0);
 }
 
 // A host that took the tail as code page 437: one cell and one counted
@@ -281,8 +281,8 @@ TEST(Program, ANameTooLongToCentreStopsBeforeTheFirstTest) {
 // system for the name in its own UTF-8 spelling.
 TEST(Program, ANameInCodePage437IsShownAndCountedByCharactersAndFoundInUtf8) {
   SimulatedPc pc;
-  pc.naming.textsAreCodePage437 = true;
-  pc.AddFile("caf\u00E9.txt");
+  pc.disk.naming.textsAreCodePage437 = true;
+  pc.disk.AddFile("caf\u00E9.txt");
   EXPECT_EQ(RunProgram(pc, "/F:CAF\x90.TXT /M:1"), 3);
   EXPECT_EQ(TextAt(pc, 13, 34, 10), " CAF\x90.TXT ");  // (78 - 8) / 2
 }
@@ -291,7 +291,7 @@ TEST(Program, ANameOf77CharactersBeyondAsciiIsTooLongToCentreAndOf76IsNot) {
   for (const std::size_t length : {76u, 77u}) {
     SCOPED_TRACE(length);
     SimulatedPc pc;
-    pc.naming.textsAreCodePage437 = true;
+    pc.disk.naming.textsAreCodePage437 = true;
     pc.PressKeyAt(0, KeyPress{'q', 0});
     EXPECT_EQ(RunProgram(pc, "/F:" + std::string(length, '\x90')), length == 76 ? 1 : 255);
   }
@@ -362,12 +362,12 @@ namespace {
 TEST(Program, AWallClockJumpDoesNotStretchOrCutThePauses) {
   // The pauses count ticks of the monotonic clock; only the time-out reads the wall clock.
   SimulatedPc steady;
-  steady.ScheduleAt(45 * kSecond, [&] { steady.AddFile("FLAG.TXT"); });
+  steady.ScheduleAt(45 * kSecond, [&] { steady.disk.AddFile("FLAG.TXT"); });
   RunProgram(steady, "/F:FLAG.TXT /D:10");
   for (const int hour : {3, 22}) {
     SimulatedPc pc;
     pc.ScheduleAt(15 * kSecond, [&pc, hour] { pc.SetWallTime({2026, 12, 22, hour, 0, 0, 0}); });
-    pc.ScheduleAt(45 * kSecond, [&] { pc.AddFile("FLAG.TXT"); });
+    pc.ScheduleAt(45 * kSecond, [&] { pc.disk.AddFile("FLAG.TXT"); });
     EXPECT_EQ(RunProgram(pc, "/F:FLAG.TXT /D:10"), 3);
     EXPECT_EQ(pc.now, steady.now);
     EXPECT_EQ(pc.tickWaits, steady.tickWaits);
@@ -376,11 +376,11 @@ TEST(Program, AWallClockJumpDoesNotStretchOrCutThePauses) {
 
 TEST(Program, TheWatchedDirectoryMayVanishAndReturn) {
   SimulatedPc pc;
-  pc.AddDirectory("inbox");
-  pc.ScheduleAt(20 * kSecond, [&] { pc.files.erase("inbox"); });
+  pc.disk.AddDirectory("inbox");
+  pc.ScheduleAt(20 * kSecond, [&] { pc.disk.files.erase("inbox"); });
   pc.ScheduleAt(40 * kSecond, [&] {
-    pc.AddDirectory("Inbox");
-    pc.AddFile("Inbox/Done.flg");
+    pc.disk.AddDirectory("Inbox");
+    pc.disk.AddFile("Inbox/Done.flg");
   });
   EXPECT_EQ(RunProgram(pc, "/F:INBOX\\DONE.FLG /D:10"), 3);
   EXPECT_GT(pc.now, 40 * kSecond);

@@ -67,11 +67,6 @@ SimulatedPc::SimulatedPc() {
   biosData[kControllerPortByte] = 0xD4;
   SetBiosWord(kHead, kBufferStart);
   SetBiosWord(kTail, kBufferStart);
-  SimulatedEntry top;
-  top.kind = EntryKind::kDirectory;
-  top.inode = 1;
-  top.modified = top.changed = FileStamp();
-  files[""] = top;
 }
 
 // --- Inspection ------------------------------------------------------------------
@@ -125,6 +120,7 @@ void SimulatedPc::RunDueEvents() {
   while (!events_.empty() && events_.begin()->first <= now) {
     auto action = std::move(events_.begin()->second);
     events_.erase(events_.begin());
+    disk.now = now;
     action();
   }
 }
@@ -137,6 +133,7 @@ void SimulatedPc::Advance(std::uint64_t duration) {
     RunDueEvents();
   }
   now = target;
+  disk.now = now;
 }
 
 void SimulatedPc::SetWallTime(const WallTime& time) {
@@ -245,7 +242,7 @@ void SimulatedPc::ArriveAt(std::uint64_t at, const std::string& path, std::funct
     if (bring) {
       bring();
     } else {
-      AddFile(path);
+      disk.AddFile(path);
     }
     if (Awaited(path)) arrived_ = true;
   });
@@ -382,113 +379,20 @@ void SimulatedPc::EnableInterrupts() {
 
 PathStatus SimulatedPc::StatusOf(const std::string& path) {
   Spend();
-  ++lookupCalls;
-  const std::optional<std::string> found = ResolveSimulatedPath(files, path);
-  if (!found) return PathStatus{};
-  const SimulatedEntry& entry = files.at(*found);
-  const bool directory = entry.kind == EntryKind::kDirectory;
-  return PathStatus{entry.kind,
-                    entry.device,
-                    entry.inode,
-                    entry.size,
-                    entry.modified,
-                    entry.changed,
-                    directory && entry.timesShowEntryChanges,
-                    directory && entry.uniqueIdentity};
+  disk.now = now;
+  return disk.StatusOf(path);
 }
 
 bool SimulatedPc::ListDirectory(const std::string& path,
                                 const std::function<bool(std::string_view name)>& visit) {
   Spend();
-  ++listCalls;
-  listedPaths.push_back(path);
-  const std::optional<std::string> found = ResolveSimulatedPath(files, path);
-  if (!found || files.at(*found).kind != EntryKind::kDirectory) return false;
-  const std::string& dir = *found;
-  for (const std::string& closed : unreadableDirectories) {
-    if (closed == dir || closed == path) return false;
-  }
-  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  for (const auto& [name, entry] : files) {
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    if (rest.empty() || rest.find('/') != std::string_view::npos) continue;
-    if (!visit(rest)) break;
-  }
-  return true;
+  disk.now = now;
+  return disk.ListDirectory(path, visit);
 }
 
 FileTime SimulatedPc::FileClock() {
-  // The file clock starts at the wall clock's start, taken as UTC.
-  const std::int64_t startSeconds = ToHundredths(wallStart) / 100;
-  return FileTime{startSeconds + static_cast<std::int64_t>(now / 1'000'000),
-                  static_cast<std::int32_t>(now % 1'000'000 * 1000)};
-}
-
-FileTime SimulatedPc::FileStamp() {
-  // Its own clock, not an override's: the constructor stamps the root with it.
-  FileTime stamp = SimulatedPc::FileClock();
-  const std::int64_t step = std::max<std::int64_t>(fileTimeStep, 1);
-  const std::int64_t total = stamp.seconds * 1'000'000'000 + stamp.nanoseconds;
-  const std::int64_t truncated = total - total % step;
-  return FileTime{truncated / 1'000'000'000, static_cast<std::int32_t>(truncated % 1'000'000'000)};
-}
-
-void SimulatedPc::StampDirectoryOf(const std::string& path) {
-  const auto parent = files.find(SimulatedParent(path));
-  if (parent == files.end()) return;
-  parent->second.modified = parent->second.changed = FileStamp();
-}
-
-void SimulatedPc::AddFile(const std::string& path, std::uint64_t size) {
-  SimulatedEntry entry;
-  entry.inode = nextInode_++;
-  entry.size = size;
-  entry.modified = entry.changed = FileStamp();
-  files[path] = entry;
-  StampDirectoryOf(path);
-}
-
-void SimulatedPc::AddDirectory(const std::string& path) {
-  AddFile(path);
-  files[path].kind = EntryKind::kDirectory;
-}
-
-void SimulatedPc::AddLink(const std::string& path, const std::string& target) {
-  AddFile(path);
-  files[path].linkTo = target;
-}
-
-void SimulatedPc::RemoveEntry(const std::string& path) {
-  const std::string below = path + "/";
-  for (auto it = files.begin(); it != files.end();) {
-    it = it->first == path || it->first.starts_with(below) ? files.erase(it) : std::next(it);
-  }
-  StampDirectoryOf(path);
-}
-
-void SimulatedPc::Rename(const std::string& from, const std::string& to) {
-  RemoveEntry(to);
-  SimulatedTree moved;
-  const std::string below = from + "/";
-  for (auto it = files.begin(); it != files.end();) {
-    if (it->first == from || it->first.starts_with(below)) {
-      moved[to + it->first.substr(from.size())] = it->second;
-      it = files.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (moved.count(to) != 0) moved[to].changed = FileStamp();
-  files.merge(moved);
-  StampDirectoryOf(from);
-  StampDirectoryOf(to);
-}
-
-void SimulatedPc::WriteFile(const std::string& path, std::uint64_t size) {
-  SimulatedEntry& entry = files.at(path);
-  entry.size = size;
-  entry.modified = entry.changed = FileStamp();
+  disk.now = now;
+  return disk.FileClock();
 }
 
 // --- Platform: host settings -------------------------------------------------------------

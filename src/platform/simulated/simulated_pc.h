@@ -1,6 +1,6 @@
 // An in-memory PC for tests: BIOS data area, a 64 KiB screen segment,
 // scripted display probes and status ports, a virtual clock that advances
-// only when the program waits, a scripted keyboard, an in-memory file tree,
+// only when the program waits, a scripted keyboard, an in-memory disk,
 // redirection flags, and a recorded exit status instead of a real exit.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 #include "platform/delivery_policy.h"
 #include "platform/platform.h"
-#include "platform/simulated/simulated_file_tree.h"
+#include "platform/simulated/memory_file_system.h"
 
 namespace tolvar {
 
@@ -99,27 +99,9 @@ class SimulatedPc : public Platform {
   int disableCount = 0;
   int storesWithInterruptsDisabled = 0;
 
-  // Files: host-style relative paths ("sub/Report.txt"); "" is the top
-  // directory. Making, removing or renaming an entry stamps its directory's
-  // times with the file clock, as a real file system does; setting an entry
-  // in `files` directly stamps nothing.
-  FileNaming naming;  // POSIX naming unless a test asks for a Windows-like host
-  SimulatedTree files;
-  std::vector<std::string> unreadableDirectories;
-  int lookupCalls = 0;  // StatusOf
-  int listCalls = 0;
-  std::vector<std::string> listedPaths;  // every ListDirectory, as asked
-  // File times are stamped in steps of this many nanoseconds (a kernel
-  // tick, FAT's 2 s), truncated as a coarse clock is.
-  std::int64_t fileTimeStep = 1;
-  void AddFile(const std::string& path, std::uint64_t size = 0);
-  void AddDirectory(const std::string& path);
-  void AddLink(const std::string& path, const std::string& target);
-  void RemoveEntry(const std::string& path);  // with everything below it
-  void Rename(const std::string& from, const std::string& to);
-  // Rewrites a file's contents: new size, new modification and change times.
-  void WriteFile(const std::string& path, std::uint64_t size);
-  FileTime FileStamp();  // the file clock now, in steps of fileTimeStep
+  // Files: the machine's disk. Its clock is the machine's, set to `now` at
+  // every Advance and every call the program makes of it.
+  MemoryFileSystem disk;
 
   // Arrivals: where the file test last told a file would arrive. An entry
   // that ArriveAt brings into one of those places, under a name awaited
@@ -206,7 +188,7 @@ class SimulatedPc : public Platform {
   void ReplaceTypeAhead(std::span<const KeyCell> cells) override;
   void DisableInterrupts() override;
   void EnableInterrupts() override;
-  FileNaming Naming() override { return naming; }
+  FileNaming Naming() override { return disk.Naming(); }
   bool ListDirectory(const std::string& path,
                      const std::function<bool(std::string_view name)>& visit) override;
   PathStatus StatusOf(const std::string& path) override;
@@ -232,9 +214,7 @@ class SimulatedPc : public Platform {
  private:
   void Spend();
   void RunDueEvents();
-  void StampDirectoryOf(const std::string& path);
 
-  std::uint64_t nextInode_ = 2;
   std::uint64_t TargetBoundary(std::uint8_t seen, std::uint32_t changes);
   bool InputWaiting();
   bool Awaited(const std::string& path) const;

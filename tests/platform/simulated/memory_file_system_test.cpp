@@ -114,6 +114,53 @@ TEST(MemoryFileSystem, MakingWritingAndRemovingStampTheEntryAndItsDirectory) {
   EXPECT_EQ(disk.StatusOf("").modified, disk.FileClock());
 }
 
+TEST(MemoryFileSystem, ARenameMovesTheEntryAndWhatIsBelowItAndStampsBothDirectories) {
+  MemoryFileSystem disk;
+  AddTree(disk);
+  disk.AddDirectory("Store");
+  const PathStatus sub = disk.StatusOf("Inbox/Sub");
+  disk.Advance(3'000'000);
+  disk.Rename("Inbox", "Store/Inbox");
+  EXPECT_EQ(disk.StatusOf("Inbox"), PathStatus{});
+  EXPECT_EQ(disk.StatusOf("Store/Inbox/Sub/c.txt").kind, EntryKind::kFile);
+  EXPECT_EQ(disk.StatusOf("Store/Inbox/Sub"), sub);  // only the moved entry's record changes
+  EXPECT_EQ(disk.StatusOf("Store/Inbox").changed, disk.FileClock());
+  EXPECT_EQ(disk.StatusOf("").modified, disk.FileClock());
+  EXPECT_EQ(disk.StatusOf("Store").modified, disk.FileClock());
+}
+
+TEST(MemoryFileSystem, StampsAreCutToTheStepTheFileClockIsNot) {
+  MemoryFileSystem disk;
+  disk.fileTimeStep = 2'000'000'000;  // FAT's
+  disk.Advance(3'700'000);
+  disk.AddFile("a.txt");
+  const FileTime cut{MemoryFileSystem::kStartSeconds + 2, 0};
+  EXPECT_EQ(disk.StatusOf("a.txt").modified, cut);
+  EXPECT_EQ(disk.Stamp(), cut);
+  EXPECT_EQ(disk.FileClock(), (FileTime{MemoryFileSystem::kStartSeconds + 3, 700'000'000}));
+}
+
+TEST(MemoryFileSystem, WhatTheSearchAsksIsRecordedAndAnUnreadableDirectoryListsNothing) {
+  MemoryFileSystem disk;
+  AddTree(disk);
+  disk.unreadableDirectories.push_back("Inbox");
+  EXPECT_EQ(Listed(disk, "Mail"), std::nullopt);  // through the link too
+  EXPECT_EQ(Listed(disk, "Inbox/Sub"), (std::vector<std::string>{"c.txt"}));
+  EXPECT_EQ(disk.StatusOf("Inbox").kind, EntryKind::kDirectory);
+  EXPECT_EQ(disk.listCalls, 2);
+  EXPECT_EQ(disk.listedPaths, (std::vector<std::string>{"Mail", "Inbox/Sub"}));
+  EXPECT_EQ(disk.lookupCalls, 1);
+}
+
+TEST(MemoryFileSystem, ADirectoryIsUniqueByItsNumbersUnlessItsEntrySaysOtherwise) {
+  MemoryFileSystem disk;
+  AddTree(disk);
+  EXPECT_TRUE(disk.StatusOf("Inbox").uniqueIdentity);
+  EXPECT_FALSE(disk.StatusOf("a.txt").uniqueIdentity);  // only a directory's numbers can tell
+  disk.files.at("Inbox").uniqueIdentity = false;
+  EXPECT_FALSE(disk.StatusOf("Inbox").uniqueIdentity);
+}
+
 // The search asks the file system and the clock it is given, and nothing of
 // the machine the texts live on.
 TEST(MemoryFileSystem, TheFileSearchRunsOnIt) {
@@ -129,7 +176,7 @@ TEST(MemoryFileSystem, TheFileSearchRunsOnIt) {
   disk.AddFile("Inbox/Report.pdf");
   EXPECT_EQ(finder.FileExists(Text(strings, "INBOX\\*.PDF")), kTrue);
   EXPECT_EQ(FileExists(disk, Text(strings, "INBOX\\REPORT.PDF")), kTrue);
-  EXPECT_EQ(pc.listCalls + pc.lookupCalls, 0);
+  EXPECT_EQ(pc.disk.listCalls + pc.disk.lookupCalls, 0);
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ TEST(SimulatedExitStatus, TheExitHookReplacesTheCode) {
 
 TEST(SimulatedFiles, ListsOnlyTheDirectChildren) {
   SimulatedPc pc;
-  pc.AddDirectory("sub");
-  pc.AddFile("sub/Report.txt");
-  pc.AddFile("top.txt");
+  pc.disk.AddDirectory("sub");
+  pc.disk.AddFile("sub/Report.txt");
+  pc.disk.AddFile("top.txt");
   std::vector<std::string> names;
   ASSERT_TRUE(pc.ListDirectory("", [&](std::string_view n) {
     names.emplace_back(n);
