@@ -2,8 +2,9 @@
 // rules: "?" one character and "*" any run, matched by recursion; names
 // that are both valid UTF-8 read by character with every letter folded,
 // others byte by byte with only A to Z folded; a pattern ending in ".*"
-// also takes a name without a dot; a name or pattern ending in "." takes
-// only names without one. The input is a pattern, a NUL, then a name.
+// also takes a name without a dot; a pattern ending in "." takes only names
+// without one, unless it has a dot before that final one, which then only
+// ends it. The input is a pattern, a NUL, then a name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -133,8 +134,10 @@ bool GlobOrEmptyExtension(const Characters& pattern, const Characters& name) {
 bool ReferenceMatches(std::string_view patternText, std::string_view nameText) {
   const FoldedPair folded = Fold(patternText, nameText);
   if (EndsWith(folded.first, U".")) {
-    return HasNoDot(folded.second) &&
-           GlobOrEmptyExtension(WithoutLast(folded.first, 1), folded.second);
+    // After an extension the final "." only ends the pattern.
+    const Characters stem = WithoutLast(folded.first, 1);
+    if (!HasNoDot(stem)) return GlobOrEmptyExtension(stem, folded.second);
+    return HasNoDot(folded.second) && GlobOrEmptyExtension(stem, folded.second);
   }
   return GlobOrEmptyExtension(folded.first, folded.second);
 }
