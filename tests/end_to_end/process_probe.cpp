@@ -1,9 +1,11 @@
 #include "process_probe.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -28,29 +30,53 @@ bool IsPollCall(long number) {
   return number == 7 || number == 23 || number == 270 || number == 271;
 }
 
-}  // namespace
+bool IsChildWaitCall(long number) {
+  // x86_64: wait4, waitid.
+  return number == 61 || number == 247;
+}
 
-bool SleepsInPoll(pid_t pid) {
+// True when `pid` sleeps in a call that the wait channel names by one of
+// `channelParts`, or (where the kernel hides the channel) whose system call
+// `isCall` takes; true when it sleeps at all where both are hidden.
+template <typename Call>
+bool SleepsIn(pid_t pid, std::initializer_list<const char*> channelParts, Call isCall) {
   std::istringstream fields = StatFields(pid);
   char state = 0;
   if (!(fields >> state) || state != 'S') return false;
   const std::string channel = ProcFile(pid, "wchan");
   if (!channel.empty() && channel != "0") {
-    return channel.find("poll") != std::string::npos || channel.find("select") != std::string::npos;
+    for (const char* part : channelParts) {
+      if (channel.find(part) != std::string::npos) return true;
+    }
+    return false;
   }
   std::istringstream call(ProcFile(pid, "syscall"));
   long number = -1;
-  if (call >> number) return IsPollCall(number);
+  if (call >> number) return isCall(number);
   return true;
 }
 
+}  // namespace
+
+bool SleepsInPoll(pid_t pid) { return SleepsIn(pid, {"poll", "select"}, IsPollCall); }
+
+bool SleepsWaitingForAChild(pid_t pid) { return SleepsIn(pid, {"wait"}, IsChildWaitCall); }
+
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!SleepsInPoll(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return WaitUntil([&] { return SleepsInPoll(pid); }, limit);
+}
+
+bool IsStopped(pid_t pid) {
+  std::istringstream fields = StatFields(pid);
+  char state = 0;
+  return (fields >> state) && (state == 'T' || state == 't');
+}
+
+pid_t FirstChild(pid_t parent) {
+  std::istringstream children(
+      ProcFile(parent, ("task/" + std::to_string(parent) + "/children").c_str()));
+  pid_t child = 0;
+  return children >> child ? child : 0;
 }
 
 pid_t ForegroundGroup(pid_t sessionMember) {
