@@ -182,10 +182,10 @@ TEST_F(DeliveryOnPty, ASignalWhileTheCommandRunsIsPassedOnAndWaitedFor) {
     PtySession pty(InDirectory("$t /F:HERE.TXT " + command));
     ASSERT_TRUE(pty.WaitUntil([&] { return !Read("pid.txt").empty(); }));
     const std::string pid = Read("pid.txt");
-    // The program waits for its command, which waits for its child.
-    ASSERT_TRUE(pty.WaitUntil(
-        [&] { return SleepsWaitingForAChild(static_cast<pid_t>(std::atoi(pid.c_str()))); }));
-    ASSERT_EQ(kill(static_cast<pid_t>(std::atoi(pid.c_str())), c.signal), 0);
+    // The command's shell has started its child, which the signal must reach too.
+    const pid_t program = static_cast<pid_t>(std::atoi(pid.c_str()));
+    ASSERT_TRUE(pty.WaitUntil([&] { return FirstChild(FirstChild(program)) > 0; }));
+    ASSERT_EQ(kill(program, c.signal), 0);
     EXPECT_EQ(pty.WaitForExit(), 128 + c.signal);
     // The command's answer, a second late, was written before the program ended.
     EXPECT_EQ(Read("got.txt"), std::string("got-") + c.name + "\n");

@@ -1,7 +1,6 @@
 #include "process_probe.h"
 
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -30,37 +29,21 @@ bool IsPollCall(long number) {
   return number == 7 || number == 23 || number == 270 || number == 271;
 }
 
-bool IsChildWaitCall(long number) {
-  // x86_64: wait4, waitid.
-  return number == 61 || number == 247;
-}
+}  // namespace
 
-// True when `pid` sleeps in a call that the wait channel names by one of
-// `channelParts`, or (where the kernel hides the channel) whose system call
-// `isCall` takes; true when it sleeps at all where both are hidden.
-template <typename Call>
-bool SleepsIn(pid_t pid, std::initializer_list<const char*> channelParts, Call isCall) {
+bool SleepsInPoll(pid_t pid) {
   std::istringstream fields = StatFields(pid);
   char state = 0;
   if (!(fields >> state) || state != 'S') return false;
   const std::string channel = ProcFile(pid, "wchan");
   if (!channel.empty() && channel != "0") {
-    for (const char* part : channelParts) {
-      if (channel.find(part) != std::string::npos) return true;
-    }
-    return false;
+    return channel.find("poll") != std::string::npos || channel.find("select") != std::string::npos;
   }
   std::istringstream call(ProcFile(pid, "syscall"));
   long number = -1;
-  if (call >> number) return isCall(number);
+  if (call >> number) return IsPollCall(number);
   return true;
 }
-
-}  // namespace
-
-bool SleepsInPoll(pid_t pid) { return SleepsIn(pid, {"poll", "select"}, IsPollCall); }
-
-bool SleepsWaitingForAChild(pid_t pid) { return SleepsIn(pid, {"wait"}, IsChildWaitCall); }
 
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit) {
   return WaitUntil([&] { return SleepsInPoll(pid); }, limit);

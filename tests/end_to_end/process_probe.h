@@ -1,7 +1,6 @@
 // What /proc tells of a process the tests started: whether it sleeps in
-// poll or select (a waiting program between its tests) or for a child (a
-// program whose command runs), whether it is stopped, its child, and which process group holds a
-// terminal's foreground.
+// poll or select (a waiting program between its tests), whether it is
+// stopped, its child, and which process group holds a terminal's foreground.
 #pragma once
 
 #include <sys/types.h>
@@ -15,10 +14,6 @@ using namespace std::chrono_literals;
 // True when `pid` sleeps in poll or select. Where the kernel hides the wait
 // channel and the system call, true when it sleeps at all.
 bool SleepsInPoll(pid_t pid);
-
-// True when `pid` sleeps waiting for a child to end; where the kernel hides
-// the wait channel and the system call, true when it sleeps at all.
-bool SleepsWaitingForAChild(pid_t pid);
 
 // Polls until `pid` sleeps in poll or select; false when it does not within `limit`.
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit = 10s);
