@@ -10,10 +10,9 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_console import WineConsole, windows_path  # noqa: E402
+from wine_console import WineConsole, let_time_pass, windows_path  # noqa: E402
 
 failures = []
 
@@ -82,9 +81,7 @@ def a_key_ends_a_long_pause_at_once(console, exe):
     command = "%T% /F:NOPE.TXT /D:60"
     console.type(command)
     console.wait_for_text("seconds for file -")
-    # The status line's clock moves on once the pause has begun.
-    shown = console.rows_text()[8]
-    console.wait_for(lambda: console.rows_text()[8] != shown, 10, "the clock moving on")
+    let_time_pass(1)  # the key comes well inside the pause, not as it begins
     ended_by_a_key(console, command, seconds=15)
     check(console.level() == 1, "the key ends the wait with level 1", console)
 

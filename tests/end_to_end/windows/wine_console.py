@@ -23,6 +23,13 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def let_time_pass(seconds):
+    """Lets `seconds` pass, where nothing happening meanwhile is the point or
+    one thing must come well after another; a scenario waits for what it
+    needs with wait_for."""
+    time.sleep(seconds)
+
+
 def coloured_cells(line):
     """The cells of one captured row, each (character, foreground, background)
     as SGR numbers: 39 and 49 for the terminal's own colours."""
