@@ -182,9 +182,11 @@ TEST_F(DeliveryOnPty, ASignalWhileTheCommandRunsIsPassedOnAndWaitedFor) {
     PtySession pty(InDirectory("$t /F:HERE.TXT " + command));
     ASSERT_TRUE(pty.WaitUntil([&] { return !Read("pid.txt").empty(); }));
     const std::string pid = Read("pid.txt");
-    // The command's shell has started its child, which the signal must reach too.
+    // The command's shell has started its child, which the signal must reach
+    // too: sleep itself, not the shell's copy that would still catch it.
     const pid_t program = static_cast<pid_t>(std::atoi(pid.c_str()));
-    ASSERT_TRUE(pty.WaitUntil([&] { return FirstChild(FirstChild(program)) > 0; }));
+    ASSERT_TRUE(
+        pty.WaitUntil([&] { return CommandName(FirstChild(FirstChild(program))) == "sleep"; }));
     ASSERT_EQ(kill(program, c.signal), 0);
     EXPECT_EQ(pty.WaitForExit(), 128 + c.signal);
     // The command's answer, a second late, was written before the program ended.

@@ -404,11 +404,13 @@ TEST_F(TmpfsDirectory, ADirectoryChangedJustBeforeAReadingIsReadAgainThoughItsTi
     // The second test, a second after the first, reads it again.
     WaitUntil([&] { return Traced(Log()).reads >= 2; }, 1500ms);
     EXPECT_GE(Traced(Log()).reads, 2);
-    // Once the change is more than 2 s older than a reading, it stands: the
-    // reading of the first test to begin after that is the last.
+    // Once the change is more than 2 s older than a reading, it stands. The
+    // first test whose status call comes after that may have begun before
+    // it; the next one's reading stands; a third's status call comes after
+    // all that was read.
     ASSERT_TRUE(WaitUntilOlderThan({Spool()}, 2s));
     const int testsBefore = Traced(Log()).tests;
-    ASSERT_TRUE(WaitUntil([&] { return Traced(Log()).tests > testsBefore; }));
+    ASSERT_TRUE(WaitUntil([&] { return Traced(Log()).tests >= testsBefore + 3; }));
     const int settled = Traced(Log()).reads;
     LetTimePass(3s);  // tests that read nothing
     EXPECT_EQ(Traced(Log()).reads, settled);

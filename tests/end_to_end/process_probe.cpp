@@ -62,6 +62,12 @@ pid_t FirstChild(pid_t parent) {
   return children >> child ? child : 0;
 }
 
+std::string CommandName(pid_t pid) {
+  std::string name = ProcFile(pid, "comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
 pid_t ForegroundGroup(pid_t sessionMember) {
   std::istringstream fields = StatFields(sessionMember);
   char state = 0;
