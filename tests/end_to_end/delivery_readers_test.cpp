@@ -47,11 +47,7 @@ class ReaderInTerminal : public ProgramInTerminal {
   std::string Program() { return ShellQuoted(BinaryPath()); }
 
   bool Appears(const std::string& name) {
-    for (int i = 0; i < 250; ++i) {
-      if (fs::exists(fs::path(dir_) / name)) return true;
-      std::this_thread::sleep_for(40ms);
-    }
-    return false;
+    return WaitUntil([&] { return fs::exists(fs::path(dir_) / name); });
   }
 
   // The directory of the shell at the prompt, asked in words every shell
@@ -134,9 +130,7 @@ TEST_F(ReaderInTerminal, UnderWatchEachRoundRunsItsCommand) {
   tmux_.Run(
       "watch -t -n 0.5 \"$t /F:HERE.TXT '/R:echo ran >>RAN.LOG' 2>>err.txt\"; echo "
       "watch-\"\"ended");
-  for (int i = 0; i < 250 && Read("RAN.LOG") != "ran\nran\n"; ++i) {
-    std::this_thread::sleep_for(40ms);
-  }
+  WaitUntil([&] { return Read("RAN.LOG") == "ran\nran\n"; });
   tmux_.Press("C-c");
   ASSERT_TRUE(tmux_.WaitForText("watch-ended")) << tmux_.Screen();
   const std::string ran = Read("RAN.LOG");

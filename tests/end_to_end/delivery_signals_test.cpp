@@ -96,11 +96,7 @@ class CommandOnPty : public ::testing::Test {
     return "cd " + ShellQuoted(dir_.string()) + " && exec " + arguments;
   }
   bool Appears(const std::string& name) const {
-    for (int i = 0; i < 500; ++i) {
-      if (!Read(name).empty()) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return WaitUntil([&] { return !Read(name).empty(); });
   }
 
   TemporaryDirectory temporary_{"tolvar-signals"};

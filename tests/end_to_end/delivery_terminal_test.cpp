@@ -33,11 +33,7 @@ class DeliveryInTerminal : public ProgramInTerminal {
   }
 
   bool MarkAppears() {
-    for (int i = 0; i < 250; ++i) {
-      if (fs::exists(fs::path(dir_) / "sub" / "here.flg")) return true;
-      std::this_thread::sleep_for(40ms);
-    }
-    return false;
+    return WaitUntil([&] { return fs::exists(fs::path(dir_) / "sub" / "here.flg"); });
   }
 
   // Whether the shell at the prompt now stands in sub/, where only a typed
@@ -184,14 +180,14 @@ TEST_F(DeliveryOnPty, ASignalWhileTheCommandRunsIsPassedOnAndWaitedFor) {
                                 " >got.txt; exit 7\" " + c.name +
                                 "; echo $PPID >pid.txt; sleep 30 & wait'";
     PtySession pty(InDirectory("$t /F:HERE.TXT " + command));
-    std::string pid;
-    for (int i = 0; i < 500 && pid.empty(); ++i) {
-      pid = Read("pid.txt");
-      if (pid.empty()) std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_FALSE(pid.empty());
-    std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(kill(static_cast<pid_t>(std::atoi(pid.c_str())), c.signal), 0);
+    ASSERT_TRUE(pty.WaitUntil([&] { return !Read("pid.txt").empty(); }));
+    const std::string pid = Read("pid.txt");
+    // The command's shell has started its child, which the signal must reach
+    // too: sleep itself, not the shell's copy that would still catch it.
+    const pid_t program = static_cast<pid_t>(std::atoi(pid.c_str()));
+    ASSERT_TRUE(
+        pty.WaitUntil([&] { return CommandName(FirstChild(FirstChild(program))) == "sleep"; }));
+    ASSERT_EQ(kill(program, c.signal), 0);
     EXPECT_EQ(pty.WaitForExit(), 128 + c.signal);
     // The command's answer, a second late, was written before the program ended.
     EXPECT_EQ(Read("got.txt"), std::string("got-") + c.name + "\n");

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,11 +20,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/temporary_directory.h"
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -45,6 +46,25 @@ void AgeDirectory(const std::string& path) {
   times[0].tv_sec -= 3600;
   times[1] = times[0];
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Waits until both times of each of `paths` are more than `age` old, as the
+// program tells by the clock; false when they are not within ten seconds.
+bool WaitUntilOlderThan(const std::vector<std::string>& paths, std::chrono::milliseconds age) {
+  const auto nanoseconds = [](const timespec& time) {
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  };
+  return WaitUntil([&] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    for (const std::string& path : paths) {
+      struct stat status {};
+      if (stat(path.c_str(), &status) != 0) return false;
+      const auto newest = std::max(nanoseconds(status.st_ctim), nanoseconds(status.st_mtim));
+      if (nanoseconds(now) - newest <= age) return false;
+    }
+    return true;
+  });
 }
 
 // Starts `command` in `directory` in a session of its own (no controlling
@@ -85,15 +105,11 @@ int WaitForExit(pid_t pid, int input) {
 // The run's level if it ends within `limit`; otherwise -1, and the run is
 // ended by the end of its standard input.
 int ExitWithin(pid_t pid, int input, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      close(input);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(20ms);
+  if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, limit)) {
+    close(input);
+    waitpid(pid, &status, 0);
+    return -1;
   }
   close(input);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -226,7 +242,7 @@ TEST_F(FileSearchBinary, OutOfDescriptorsIsToldOnceAndTheWaitGoesOn) {
       "file descriptors (Too many open files)";
   ASSERT_TRUE(tmux.WaitForText(terminal)) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitForText(reading)) << tmux.Screen();
-  std::this_thread::sleep_for(3s);  // LetTimePass: a few more tests, each failing alike
+  LetTimePass(3s);  // a few more tests, each failing alike and telling nothing
   EXPECT_EQ(Occurrences(tmux.Screen(), terminal), 1) << tmux.Screen();
   EXPECT_EQ(Occurrences(tmux.Screen(), reading), 1) << tmux.Screen();
   const pid_t pid = std::stoi(ReadAll(dir_ + "/pid"));
@@ -272,7 +288,7 @@ class LargeDirectory : public ::testing::Test {
     AgeDirectory(base_);
     // Putting the times back stamps the change time now; a reading is
     // trusted only once both times are more than 2 s older than it.
-    std::this_thread::sleep_for(2100ms);
+    ASSERT_TRUE(WaitUntilOlderThan({Spool(), base_}, 2s));
   }
 
   std::vector<std::string> TracedRun(const std::string& fileSwitch) const {
@@ -308,9 +324,10 @@ TEST_F(LargeDirectory, AnUnchangedDirectoryIsReadOnceAndACreationAtAnyMomentIsFo
     const pid_t pid = Start(base_, TracedRun("/F:SPOOL\\*.PDF"), input);
     ASSERT_GT(pid, 0);
     // The first test reads the directory; the next ones find it unchanged.
-    for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
+    WaitUntil([&] { return Traced(Log()).reads > 0; }, 30s);
     ASSERT_EQ(Traced(Log()).reads, 1);
-    std::this_thread::sleep_for(std::chrono::duration<double>(2 * 0.989 + moment * 0.989));
+    // Two tests and the moment, in which the unchanged directory is not read.
+    LetTimePass(std::chrono::milliseconds(static_cast<int>((2 + moment) * 989)));
     MakeFile(Spool() + "/report.pdf");
     EXPECT_EQ(WaitForExit(pid, input), 3);  // found; no time-out
     const Trace trace = Traced(Log());
@@ -328,7 +345,7 @@ TEST_F(LargeDirectory, AnotherCaseAndAFileWithoutExtensionAreReadOnceToo) {
     int input = -1;
     const pid_t pid = Start(base_, TracedRun("/F:" + name), input);
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 3000 && Traced(Log()).tests < 4; ++i) std::this_thread::sleep_for(10ms);
+    WaitUntil([&] { return Traced(Log()).tests >= 4; }, 30s);
     EXPECT_EQ(Traced(Log()).reads, 1);
     MakeFile(Spool() + (name.ends_with(".") ? "/ready" : "/Report.pdf"));
     EXPECT_EQ(WaitForExit(pid, input), 3);
@@ -378,18 +395,24 @@ TEST_F(TmpfsDirectory, ADirectoryChangedJustBeforeAReadingIsReadAgainThoughItsTi
     int input = -1;
     const pid_t pid = Start(base_, TracedCommand(Log(), "/F:SPOOL\\*.PDF", "/M:1"), input);
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
+    WaitUntil([&] { return Traced(Log()).reads > 0; }, 30s);
     ASSERT_GE(Traced(Log()).reads, 1);
     if (std::chrono::steady_clock::now() - changed > 1500ms) {  // a loaded machine: again
       EndRun(pid, input);
       continue;
     }
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_GE(Traced(Log()).reads, 2);  // the second test read it again
-    // Once the change is more than 2 s older than a reading, it stands.
-    std::this_thread::sleep_for(3s);
+    // The second test, a second after the first, reads it again.
+    WaitUntil([&] { return Traced(Log()).reads >= 2; }, 1500ms);
+    EXPECT_GE(Traced(Log()).reads, 2);
+    // Once the change is more than 2 s older than a reading, it stands. The
+    // first test whose status call comes after that may have begun before
+    // it; the next one's reading stands; a third's status call comes after
+    // all that was read.
+    ASSERT_TRUE(WaitUntilOlderThan({Spool()}, 2s));
+    const int testsBefore = Traced(Log()).tests;
+    ASSERT_TRUE(WaitUntil([&] { return Traced(Log()).tests >= testsBefore + 3; }));
     const int settled = Traced(Log()).reads;
-    std::this_thread::sleep_for(3s);
+    LetTimePass(3s);  // tests that read nothing
     EXPECT_EQ(Traced(Log()).reads, settled);
     // Unpacked as `tar -x` does: a file made, the time put back again.
     MakeFile(Spool() + "/report.pdf");
@@ -403,16 +426,16 @@ TEST_F(TmpfsDirectory, ADirectoryChangedJustBeforeAReadingIsReadAgainThoughItsTi
 // reading this fast is trusted for 60 s from its start.
 TEST_F(TmpfsDirectory, AnUnchangedDirectoryIsReadInFullAgainAfterAMinute) {
   AgeDirectory(Spool());
-  std::this_thread::sleep_for(2500ms);  // the change time more than 2 s old
+  ASSERT_TRUE(WaitUntilOlderThan({Spool()}, 2s));
   fs::remove(Log());
   int input = -1;
   const pid_t pid = Start(base_, TracedCommand(Log(), "/F:SPOOL\\*.PDF", "/M:2"), input);
   ASSERT_GT(pid, 0);
-  for (int i = 0; i < 3000 && Traced(Log()).reads == 0; ++i) std::this_thread::sleep_for(10ms);
+  WaitUntil([&] { return Traced(Log()).reads > 0; }, 30s);
   ASSERT_EQ(Traced(Log()).reads, 1);
-  std::this_thread::sleep_for(55s);
+  LetTimePass(55s);  // tests of the unchanged directory that read nothing
   EXPECT_EQ(Traced(Log()).reads, 1);
-  for (int i = 0; i < 2000 && Traced(Log()).reads < 2; ++i) std::this_thread::sleep_for(10ms);
+  WaitUntil([&] { return Traced(Log()).reads >= 2; }, 20s);
   EXPECT_EQ(Traced(Log()).reads, 2);  // by 75 s
   EXPECT_GE(Traced(Log()).tests, 56);
   EndRun(pid, input);
@@ -461,13 +484,15 @@ TEST_F(FileSearchBinary, AFileAddedToAnOverlaysLowerLayerIsFound) {
     GTEST_SKIP() << "needs an overlay mounted in a user namespace (unshare -rm), "
                     "which this machine does not allow";
   }
-  std::this_thread::sleep_for(2500ms);  // both times of every directory more than 2 s old
+  ASSERT_TRUE(WaitUntilOlderThan({dir_, dir_ + "/lower", dir_ + "/lower/spool", dir_ + "/upper",
+                                  dir_ + "/upper/spool", dir_ + "/work", dir_ + "/merged"},
+                                 2s));
   int input = -1;
   const std::string run =
       mount + " && cd " + dir_ + "/merged && exec \"$0\" '/F:SPOOL\\*.PDF' /D:1 /M:1";
   const pid_t pid = Start(dir_, {"unshare", "-rm", "sh", "-c", run, BinaryPath()}, input);
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(4s);  // a few tests of the merged directory
+  LetTimePass(4s);  // a few tests of the merged directory, which find nothing
   MakeFile(dir_ + "/lower/spool/report.pdf");
   EXPECT_EQ(ExitWithin(pid, input, 10s), 3);  // at one of the next tests, not a minute on
 }

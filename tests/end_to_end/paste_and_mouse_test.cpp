@@ -12,11 +12,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "program_in_terminal.h"
+#include "pty_program.h"
 #include "pty_session.h"
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -60,7 +61,7 @@ class PasteAndMouseOnPty : public ::testing::Test {
       const std::size_t piece = std::min<std::size_t>(bytes.size(), 256);
       pty.Send(bytes.substr(0, piece));
       bytes.remove_prefix(piece);
-      pty.ReadFor(2ms);
+      pty.ReadWaiting();
     }
   }
 
@@ -68,7 +69,7 @@ class PasteAndMouseOnPty : public ::testing::Test {
     ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
     pty.Send("\x1b[5;1R");
     ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-    pty.ReadFor(300ms);
+    ASSERT_TRUE(ReadUntilPaused(pty)) << pty.Output();
   }
 
   static std::string Between(const std::string& text, std::string_view open,
@@ -116,11 +117,11 @@ TEST_F(PasteAndMouseOnPty, APasteWhileWaitingIsOneKeyAndNoneOfItReachesTheShell)
     StartWaiting(pty);
     SendReading(pty, c.first);
     if (!c.rest.empty()) {
-      pty.ReadFor(c.later);
+      pty.LetTimePass(c.later);  // the rest still on its way
       SendReading(pty, c.rest);
     }
     ExpectEnded(pty, 1, c.left);
-    pty.ReadFor(300ms);
+    pty.LetTimePass(300ms);  // a line that reached a shell would have run by now
     EXPECT_FALSE(Exists("leaked.flg"));
   }
 }
@@ -150,11 +151,11 @@ TEST_F(PasteAndMouseOnPty, APasteBegunAsTheFileIsFoundIsTakenWholeBeforeTheComma
     pty.Send("\x1b[200~" + line);
     pty.Send("\x1b[5;1R");
     for (int i = 0; i < 3; ++i) {
-      pty.ReadFor(300ms);
+      pty.LetTimePass(300ms);  // the paste's next line on its way
       pty.Send(i < 2 ? line : line + "\x1b[201~");
     }
     ExpectEnded(pty, 3, "");
-    pty.ReadFor(300ms);
+    pty.LetTimePass(300ms);  // a line that reached a shell would have run by now
     EXPECT_FALSE(Exists("leaked.flg"));
     EXPECT_EQ(ReadFile("RAN.LOG"), "ran\n");
     fs::remove(fs::path(dir_) / "RAN.LOG");
@@ -167,7 +168,7 @@ TEST_F(PasteAndMouseOnPty, AFunctionKeySplitByAGapOfASlowLinkIsOneKey) {
     PtySession pty(Command("/F:NEVER.TXT /D:1"));
     StartWaiting(pty);
     pty.Send(first);
-    pty.ReadFor(100ms);
+    pty.LetTimePass(100ms);  // the gap of a slow link inside the key
     pty.Send(rest);
     ExpectEnded(pty, 1, "");
   }
@@ -190,9 +191,9 @@ TEST_F(PasteAndMouseOnPty, MouseReportsOfEveryFormAreNoKeysAndNeverReachTheShell
   StartWaiting(pty);
   for (const std::string& report : reports) {
     pty.Send(report);
-    pty.ReadFor(200ms);
+    pty.LetTimePass(200ms);  // taken for a key, it would end the wait meanwhile
   }
-  pty.ReadFor(1200ms);
+  pty.LetTimePass(1200ms);
   EXPECT_EQ(pty.Output().find("exit="), std::string::npos) << "a report ended the wait";
   Touch("HERE.TXT");
   ExpectEnded(pty, 3, "");
@@ -216,7 +217,8 @@ TEST_F(PasteAndMouseOnPty, BracketedPasteIsOnWhileWaitingAndOffAtEveryWayOut) {
     ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
     pty.Send("\x1b[1;1R");
     ASSERT_TRUE(pty.ReadUntil("return to system")) << pty.Output();
-    pty.ReadFor(1500ms);  // a key typed before the prompt does not answer it
+    // A key typed before the prompt does not answer it.
+    ASSERT_TRUE(pty.WaitUntil([&] { return Paused(pty); })) << pty.Output();
     pty.Send("x");
     EXPECT_EQ(pty.WaitForExit(), 255);
     EXPECT_TRUE(lastOnIsFollowedByOff(pty.Output())) << pty.Output();
@@ -279,7 +281,7 @@ TEST_F(PasteInTmux, ASplitKeyAndMouseReportsInARealTerminal) {
   tmux_.Run("$t /F:NEVER.TXT /D:1; echo \"exit=$?\"");
   WaitUntilWaiting();
   tmux_.SendBytes("\x1b[1");
-  std::this_thread::sleep_for(100ms);  // the gap of a slow link inside the key
+  LetTimePass(100ms);  // the gap of a slow link inside the key
   tmux_.SendBytes("5~");
   ASSERT_TRUE(tmux_.WaitForText("exit=1", 15s)) << tmux_.Screen();
   LetTimePass(300ms);
@@ -290,7 +292,7 @@ TEST_F(PasteInTmux, ASplitKeyAndMouseReportsInARealTerminal) {
 // a paste at the shell's prompt is plain text; continued, it marks them again.
 TEST_F(PasteInTmux, AStoppedProgramLeavesPastesUnmarkedAndMarksThemAgainWhenContinued) {
   tmux_.Run(R"(sh -c 'echo $$ >pid; exec "$0" "$@"' $t /F:NEVER.TXT /D:30)");
-  for (int i = 0; i < 250 && Read("pid").empty(); ++i) std::this_thread::sleep_for(20ms);
+  WaitUntilWritten(fs::path(dir_) / "pid");
   WaitUntilWaiting();
   const int pid = std::atoi(Read("pid").c_str());
   ASSERT_GT(pid, 0);

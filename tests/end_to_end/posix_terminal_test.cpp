@@ -11,6 +11,7 @@
 
 #include "screen_text.h"
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -24,10 +25,7 @@ void PrepareShell(TmuxSession& tmux) {
            "; checked() { a=$(stty -g); \"$@\"; s=$?;"
            " if [ \"$a\" = \"$(stty -g)\" ]; then t=same; else t=changed; fi;"
            " echo \"tty=$t exit=$s\"; }; clear");
-  for (int attempt = 0; attempt < 250 && tmux.Screen().find("checked") != std::string::npos;
-       ++attempt) {
-    std::this_thread::sleep_for(20ms);
-  }
+  WaitUntil([&] { return tmux.Screen().find("checked") == std::string::npos; }, 5s);
 }
 
 std::string TemporaryPath(const char* name) {
@@ -75,11 +73,8 @@ TEST(PosixTerminal, SigtermGivesTheSettingsBackAndEndsWith143) {
   std::remove(pidFile.c_str());
   PrepareShell(tmux);
   tmux.Run("checked $p wait " + ShellQuoted(pidFile));
-  int pid = 0;
-  for (int attempt = 0; attempt < 250 && pid == 0; ++attempt) {
-    std::ifstream(pidFile) >> pid;
-    if (pid == 0) std::this_thread::sleep_for(20ms);
-  }
+  WaitUntilWritten(pidFile, 5s);
+  const int pid = std::atoi(FileText(pidFile).c_str());
   ASSERT_GT(pid, 0) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitForText("╔")) << tmux.Screen();
   ASSERT_EQ(kill(pid, SIGTERM), 0);

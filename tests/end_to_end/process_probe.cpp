@@ -3,7 +3,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -45,12 +46,26 @@ bool SleepsInPoll(pid_t pid) {
 }
 
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!SleepsInPoll(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return WaitUntil([&] { return SleepsInPoll(pid); }, limit);
+}
+
+bool IsStopped(pid_t pid) {
+  std::istringstream fields = StatFields(pid);
+  char state = 0;
+  return (fields >> state) && (state == 'T' || state == 't');
+}
+
+pid_t FirstChild(pid_t parent) {
+  std::istringstream children(
+      ProcFile(parent, ("task/" + std::to_string(parent) + "/children").c_str()));
+  pid_t child = 0;
+  return children >> child ? child : 0;
+}
+
+std::string CommandName(pid_t pid) {
+  std::string name = ProcFile(pid, "comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
 }
 
 pid_t ForegroundGroup(pid_t sessionMember) {

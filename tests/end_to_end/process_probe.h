@@ -1,11 +1,13 @@
 // What /proc tells of a process the tests started: whether it sleeps in
-// poll or select (a waiting program between its tests), and which process
-// group holds a terminal's foreground.
+// poll or select (a waiting program between its tests), whether it is
+// stopped, its child and its name, and which process group holds a
+// terminal's foreground.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <string>
 
 namespace tolvar::testing {
 
@@ -17,6 +19,15 @@ bool SleepsInPoll(pid_t pid);
 
 // Polls until `pid` sleeps in poll or select; false when it does not within `limit`.
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit = 10s);
+
+// True when `pid` is stopped by a signal.
+bool IsStopped(pid_t pid);
+
+// The first child of `parent` (the program a shell runs); 0 while there is none.
+pid_t FirstChild(pid_t parent);
+
+// The name a process runs under ("sleep"); empty when there is none.
+std::string CommandName(pid_t pid);
 
 // The foreground process group of the terminal that `sessionMember`
 // belongs to; 0 when /proc cannot tell.

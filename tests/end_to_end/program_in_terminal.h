@@ -11,11 +11,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "process_probe.h"
 #include "support/temporary_directory.h"
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 
@@ -35,9 +35,7 @@ class ProgramInTerminal : public ::testing::Test {
     // the shell has run the line and reads the next one.
     ASSERT_TRUE(tmux_.WaitForText("shell-ready")) << tmux_.Screen();
     tmux_.Run("clear");
-    for (int i = 0; i < 100 && tmux_.Screen().find("shell-ready") != std::string::npos; ++i) {
-      std::this_thread::sleep_for(20ms);
-    }
+    WaitUntil([&] { return tmux_.Screen().find("shell-ready") == std::string::npos; }, 2s);
   }
 
   void Touch(const std::string& name) { std::ofstream(fs::path(dir_) / name) << "x"; }
@@ -69,18 +67,12 @@ class ProgramInTerminal : public ::testing::Test {
   void WaitUntilPaused() {
     WaitUntilWaiting();
     const pid_t shell = tmux_.ShellPid();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;; std::this_thread::sleep_for(10ms)) {
+    ASSERT_TRUE(WaitUntil([&] {
       const pid_t program = ForegroundGroup(shell);
-      if (program > 0 && program != shell && SleepsInPoll(program)) return;
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never paused\n"
-                                                            << tmux_.Screen();
-    }
+      return program > 0 && program != shell && SleepsInPoll(program);
+    })) << "the program never paused\n"
+        << tmux_.Screen();
   }
-
-  // Lets time pass in which the program must do nothing the test could see
-  // (stop, paint, end); what follows checks that it did nothing.
-  static void LetTimePass(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
 
   TmuxSession tmux_;
   TemporaryDirectory temporary_{"tolvar-terminal"};

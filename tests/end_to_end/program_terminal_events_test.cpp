@@ -54,7 +54,7 @@ class SignalledProgram : public ProgramInTerminal {
   // The process id the program's shell wrote, once the program sleeps in
   // its pause.
   int AwaitPid(const std::string& pidFile) {
-    for (int i = 0; i < 250 && Read(pidFile).empty(); ++i) std::this_thread::sleep_for(20ms);
+    WaitUntilWritten(fs::path(dir_) / pidFile, 5s);
     EXPECT_TRUE(tmux_.WaitForText("seconds for file -")) << tmux_.Screen();
     const int pid = std::atoi(Read(pidFile).c_str());
     EXPECT_TRUE(pid > 0 && WaitUntilSleepsInPoll(pid)) << tmux_.Screen();
@@ -96,10 +96,13 @@ TEST_F(ProgramInTerminal, AKeyEndsALongPauseAtOnceAndWhatFollowsItIsLeftForTheSh
 
 TEST_F(ProgramInTerminal, KeysTypedBeforeTheStartReachTheShell) {
   Touch("here.txt");
-  // Typed while the shell runs sleep; the program finds its file at once.
-  tmux_.Run(R"(sleep 1; $t /F:HERE.TXT; echo "exit=$?")");
+  // Typed while the shell waits for "go" before it starts the program,
+  // which finds its file at once.
+  tmux_.Run(R"(until [ -e go ]; do sleep 0.01; done; $t /F:HERE.TXT; echo "exit=$?")");
   tmux_.Type("echo early-$((6 * 7))");
   tmux_.Press("Enter");
+  ASSERT_TRUE(tmux_.WaitForText("echo early-$((6 * 7))")) << tmux_.Screen();  // echoed: queued
+  Touch("go");
   ASSERT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
   EXPECT_TRUE(tmux_.WaitForText("early-42")) << tmux_.Screen();
 }

@@ -77,12 +77,7 @@ TEST_F(ProgramInTerminal, TheTypicalRunWaitsShowsTheTimeAndRunsTheCommandWhenThe
   EXPECT_EQ(status[28], ':');
   EXPECT_EQ(status[31], ':');
   // The status line lives: the time moves on while the program waits.
-  bool moved = false;
-  for (int i = 0; i < 40 && !moved; ++i) {
-    std::this_thread::sleep_for(100ms);
-    moved = Columns(tmux_.Rows()[8], 48, 55) != status.substr(26);
-  }
-  EXPECT_TRUE(moved);
+  EXPECT_TRUE(WaitUntil([&] { return Columns(tmux_.Rows()[8], 48, 55) != status.substr(26); }, 4s));
   Touch("report.txt");
   ASSERT_TRUE(tmux_.WaitForText("exit=3")) << tmux_.Screen();
   EXPECT_TRUE(tmux_.WaitForText("copied-it")) << tmux_.Screen();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -85,39 +87,53 @@ bool PtySession::ReadSome(int milliseconds) {
   return true;
 }
 
-bool PtySession::ReadUntil(std::string_view text, std::chrono::milliseconds limit) {
-  const Clock::time_point deadline = Clock::now() + limit;
-  while (output_.find(text) == std::string::npos) {
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0 || !ReadSome(left)) return output_.find(text) != std::string::npos;
+void PtySession::ReadWaiting() {
+  for (pollfd entry{master_, POLLIN, 0}; poll(&entry, 1, 0) > 0 && ReadSome(0);) {
   }
-  return true;
 }
 
-void PtySession::ReadFor(std::chrono::milliseconds duration) {
-  const Clock::time_point deadline = Clock::now() + duration;
+int PtySession::Unread() const {
+  // The terminal's side holds what the command has yet to read.
+  const int terminal = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return -1;
+  int count = -1;
+  if (ioctl(terminal, FIONREAD, &count) != 0) count = -1;
+  close(terminal);
+  return count;
+}
+
+bool PtySession::ReadUntil(std::string_view text, std::chrono::milliseconds limit) {
+  return WaitUntil([&] { return output_.find(text) != std::string::npos; }, limit);
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+  const bool held = testing::WaitUntil(
+      [&] {
+        ReadWaiting();
+        return holds();
+      },
+      limit);
+  ReadWaiting();
+  return held;
+}
+
+void PtySession::LetTimePass(std::chrono::milliseconds span) {
+  const Clock::time_point deadline = Clock::now() + span;
   for (int left; (left = MillisecondsLeft(deadline)) > 0;) {
     if (!ReadSome(left)) break;
   }
 }
 
 std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds limit) {
-  const Clock::time_point deadline = Clock::now() + limit;
-  while (!status_) {
-    int status = 0;
-    const pid_t done = waitpid(child_, &status, WNOHANG);
-    if (done == child_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0) return std::nullopt;
-    // At the end of output (every slave end closed) only the exit is left to wait for.
-    if (!ReadSome(std::min(left, 50))) std::this_thread::sleep_for(10ms);
-  }
-  // What the command wrote just before it ended.
-  for (pollfd entry{master_, POLLIN, 0}; poll(&entry, 1, 0) > 0 && ReadSome(0);) {
-  }
+  WaitUntil(
+      [&] {
+        int status = 0;
+        if (!status_ && waitpid(child_, &status, WNOHANG) == child_) {
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return status_.has_value();
+      },
+      limit);
   return status_;
 }
 

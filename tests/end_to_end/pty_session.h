@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,16 @@ class PtySession {
   void Send(std::string_view bytes);
   // Reads output until `text` has been written; false when it is not within `limit`.
   bool ReadUntil(std::string_view text, std::chrono::milliseconds limit = 10s);
-  // Reads output for `duration`.
-  void ReadFor(std::chrono::milliseconds duration);
+  // Reads output until `holds` is true (see wait_until.h); false when it is
+  // not within `limit`. What had been written when it held is read too.
+  bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit = 10s);
+  // Reads output for `span`, in which the program must do nothing the test
+  // could see (see wait_until.h).
+  void LetTimePass(std::chrono::milliseconds span);
+  // Reads what has been written, without waiting.
+  void ReadWaiting();
+  // How many of the bytes sent the command has not read yet.
+  int Unread() const;
   // Reads output until the command ends: its exit status, 128 + n for a
   // signal, nullopt when it has not ended within `limit`.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = 20s);

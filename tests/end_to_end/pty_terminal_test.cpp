@@ -11,14 +11,17 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
-#include <thread>
 
+#include "process_probe.h"
+#include "pty_program.h"
 #include "pty_session.h"
 #include "screen_text.h"
 #include "support/fixture_lines.h"
 #include "support/temporary_directory.h"
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
@@ -47,12 +50,8 @@ class ProgramOnPty : public ::testing::Test {
 
   // The process id a test's shell wrote into "pid"; 0 while there is none.
   int ReadPid() {
-    for (int i = 0; i < 250; ++i, std::this_thread::sleep_for(20ms)) {
-      std::ifstream in(fs::path(dir_) / "pid");
-      int pid = 0;
-      if (in >> pid) return pid;
-    }
-    return 0;
+    WaitUntilWritten(fs::path(dir_) / "pid");
+    return std::atoi(FileText(fs::path(dir_) / "pid").c_str());
   }
 
   TemporaryDirectory temporary_{"tolvar-pty"};
@@ -73,7 +72,7 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
     std::string tail;
     std::string typedFirst;  // typed before the answer comes
     std::chrono::milliseconds late;
-    const char* fileLater;  // created 2.5 s after the start
+    const char* fileLater;  // created once the wait has begun
     int level;
     const char* left;
   };
@@ -89,10 +88,10 @@ TEST_F(ProgramOnPty, ALateCursorReportIsNoKeyAndNeverReachesTheShell) {
     PtySession pty(Command(c.tail));
     ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
     pty.Send(c.typedFirst);
-    pty.ReadFor(c.late);
+    pty.LetTimePass(c.late);  // the answer on its way over a slow link
     pty.Send("\x1b[5;1R");
     if (c.fileLater != nullptr) {
-      pty.ReadFor(2000ms);
+      ASSERT_TRUE(ReadUntilPaused(pty)) << pty.Output();
       Touch(c.fileLater);
     }
     ASSERT_TRUE(pty.ReadUntil("left=[", 20s)) << pty.Output();
@@ -111,7 +110,7 @@ TEST_F(ProgramOnPty, ATerminalThatNeverAnswersCostsOnlyAMoment) {
   ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
   const Clock::time_point asked = Clock::now();
   const std::size_t askedAt = pty.Output().find(kCursorQuestion) + kCursorQuestion.size();
-  while (pty.Output().size() == askedAt) pty.ReadFor(10ms);
+  ASSERT_TRUE(pty.WaitUntil([&] { return pty.Output().size() > askedAt; }));
   const Clock::duration start = Clock::now() - asked;
   EXPECT_GE(start, 150ms);
   EXPECT_LT(start, 1500ms);
@@ -121,17 +120,24 @@ TEST_F(ProgramOnPty, ATerminalThatNeverAnswersCostsOnlyAMoment) {
   EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
 }
 
+// Runs the program until its wait has begun, the start's question answered
+// with `answer`, then ends it with SIGTERM: the screen pyte shows.
+PyteScreen WaitingScreen(PtySession& pty, bool utf8 = true, int rows = 25,
+                         std::string_view answer = "\x1b[1;1R") {
+  EXPECT_TRUE(pty.ReadUntil(kCursorQuestion));
+  pty.Send(answer);
+  EXPECT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+  EXPECT_TRUE(ReadUntilPaused(pty)) << pty.Output();
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  return RenderWithPyte(pty.Output(), utf8, rows);
+}
+
 // A terminal of 120 rows answers with three-digit numbers: the screen is the
 // 25 rows ending at the cursor's row 110, the window's top on row 92.
 TEST_F(ProgramOnPty, AReportWithThreeDigitsPlacesTheScreenOnATallTerminal) {
   PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {}, 120);
-  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
-  pty.Send("\x1b[110;1R");
-  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGTERM);
-  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-  const PyteScreen screen = RenderWithPyte(pty.Output(), true, 120);
+  const PyteScreen screen = WaitingScreen(pty, true, 120, "\x1b[110;1R");
   ASSERT_EQ(screen.rows.size(), 120u) << "pyte did not run";
   EXPECT_EQ(Columns(screen.rows[91], 8, 21), "╔═╡Tolvar 1.0╞");
 }
@@ -156,7 +162,7 @@ TEST_F(ProgramOnPty, AKeyBeyondAsciiIsTakenWholeAndNoHalfOfItReachesTheShell) {
     ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
     pty.Send("\x1b[5;1R");
     ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-    pty.ReadFor(300ms);
+    ASSERT_TRUE(ReadUntilPaused(pty)) << pty.Output();
     pty.Send(c.typed);
     ASSERT_TRUE(pty.ReadUntil("left=[", 10s)) << pty.Output();
     pty.WaitForExit();
@@ -188,17 +194,6 @@ std::string SingleLined(std::string text) {
       text.replace(at, from.size(), to);
   }
   return text;
-}
-
-// Runs the program until its wait has begun, then ends it with SIGTERM.
-PyteScreen WaitingScreen(PtySession& pty, bool utf8 = true) {
-  EXPECT_TRUE(pty.ReadUntil(kCursorQuestion));
-  pty.Send("\x1b[1;1R");
-  EXPECT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGTERM);
-  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-  return RenderWithPyte(pty.Output(), utf8);
 }
 
 TEST_F(ProgramOnPty, APyteTerminalShowsTheWaitingScreenAsTheFixtureHasIt) {
@@ -268,7 +263,8 @@ TEST_F(ProgramOnPty, ADumbTerminalStillGivesKeys) {
   for (const char* term : {"TERM=dumb", "TERM="}) {
     SCOPED_TRACE(term);
     PtySession waiting("cd " + ShellQuoted(dir_) + " && exec \"$t\" /F:NEVER.TXT /D:1", {term});
-    waiting.ReadFor(1500ms);  // nothing is shown; the window lives only in the dump
+    // Nothing is shown; the window lives only in the dump.
+    ASSERT_TRUE(waiting.WaitUntil([&] { return Paused(waiting); }));
     waiting.Send("q");
     EXPECT_EQ(waiting.WaitForExit(), 1);
     EXPECT_EQ(waiting.Output().find('q'), std::string::npos) << waiting.Output();
@@ -276,7 +272,8 @@ TEST_F(ProgramOnPty, ADumbTerminalStillGivesKeys) {
 
     PtySession failing("exec \"$t\" /F:NEVER.TXT /D:99999", {term});
     ASSERT_TRUE(failing.ReadUntil("Hit any key to return to system")) << failing.Output();
-    failing.ReadFor(1500ms);
+    ASSERT_TRUE(failing.WaitUntil([&] { return Paused(failing); }));
+    failing.LetTimePass(1500ms);  // nothing but a key ends the prompt
     EXPECT_FALSE(failing.WaitForExit(200ms)) << "the prompt did not wait";
     failing.Send("x");
     EXPECT_EQ(failing.WaitForExit(), 255);
@@ -295,6 +292,41 @@ int CountOf(const std::vector<std::string>& rows, std::string_view text) {
   int count = 0;
   for (const std::string& row : rows) count += row.find(text) != std::string::npos ? 1 : 0;
   return count;
+}
+
+// The program stopped in its pause with SIGSTOP, so it has no say: the
+// terminal's picture as it left it, and where its output stood.
+struct Stopped {
+  std::string picture;
+  std::size_t at = 0;
+};
+
+Stopped StopWhilePaused(PtySession& pty) {
+  EXPECT_TRUE(ReadUntilPaused(pty)) << pty.Output();
+  kill(pty.Pid(), SIGSTOP);
+  EXPECT_TRUE(pty.WaitUntil([&] { return IsStopped(pty.Pid()); }));
+  return Stopped{pty.Output(), pty.Output().size()};
+}
+
+// Continues the program stopped with the shell's `lines` written into the
+// picture meanwhile, gives `answer(picture)` to the continue's cursor
+// question, and ends it with SIGTERM once it has painted its window again
+// and paused: the screen pyte shows of it all.
+PyteScreen ContinuedScreen(PtySession& pty, const Stopped& stopped, const std::string& lines,
+                           const std::function<std::string(const PyteScreen&)>& answer,
+                           int rows = 25) {
+  const std::string picture = stopped.picture + lines;
+  const PyteScreen beforeContinue = RenderWithPyte(picture, true, rows);
+  EXPECT_EQ(beforeContinue.rows.size(), static_cast<std::size_t>(rows)) << "pyte did not run";
+  kill(pty.Pid(), SIGCONT);
+  EXPECT_TRUE(pty.WaitUntil([&] {
+    return pty.Output().find(kCursorQuestion, stopped.at) != std::string::npos;
+  })) << "the cursor is not asked for again";
+  pty.Send(answer(beforeContinue));
+  EXPECT_TRUE(ReadUntilPaused(pty, stopped.at)) << pty.Output();
+  kill(pty.Pid(), SIGTERM);
+  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
+  return RenderWithPyte(picture + pty.Output().substr(stopped.at), true, rows);
 }
 
 // Stopped (SIGSTOP, so the program has no say), the "shell" writes lines
@@ -322,28 +354,17 @@ TEST_F(ProgramOnPty, ContinuedItPlacesTheWindowBelowWhatTheShellWrote) {
     ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
     pty.Send("\x1b[1;1R");
     ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-    pty.ReadFor(300ms);
-    kill(pty.Pid(), SIGSTOP);
-    pty.ReadFor(200ms);
+    const Stopped stopped = StopWhilePaused(pty);
     // What the shell writes while the program is stopped, at the row below
     // the window where a stop leaves the cursor.
     std::string shell = "\x1b[19;1H";
     for (int line = 1; line <= c.shellLines; ++line) {
       shell += "shell-line-" + std::to_string(line) + "\r\n";
     }
-    const std::string stopped = pty.Output() + shell;
-    const PyteScreen beforeContinue = RenderWithPyte(stopped, true, c.rows);
-    ASSERT_EQ(beforeContinue.rows.size(), static_cast<std::size_t>(c.rows)) << "pyte did not run";
-    const std::size_t continuedAt = pty.Output().size();
-    kill(pty.Pid(), SIGCONT);
-    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion)) << "the cursor is not asked for again";
-    pty.Send("\x1b[" + std::to_string(beforeContinue.cursorRow) + ";1R");
-    ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
-    pty.ReadFor(500ms);
-    kill(pty.Pid(), SIGTERM);
-    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-    const PyteScreen screen =
-        RenderWithPyte(stopped + pty.Output().substr(continuedAt), true, c.rows);
+    const PyteScreen screen = ContinuedScreen(
+        pty, stopped, shell,
+        [](const PyteScreen& before) { return "\x1b[" + std::to_string(before.cursorRow) + ";1R"; },
+        c.rows);
     ASSERT_EQ(screen.rows.size(), static_cast<std::size_t>(c.rows));
     const std::string lastLine = "shell-line-" + std::to_string(c.shellLines);
     EXPECT_EQ(RowHolding(screen.rows, lastLine), c.lastLineRow);
@@ -376,7 +397,8 @@ TEST_F(ProgramOnPty, AKeyTypedBeforeTheErrorPromptDoesNotAnswerIt) {
     if (!beforeTheAnswer) pty.Send("x");
     // The prompt's cells keep the colours they land on, so its text comes in pieces.
     ASSERT_TRUE(pty.ReadUntil("to return to system")) << pty.Output();
-    pty.ReadFor(1000ms);
+    ASSERT_TRUE(pty.WaitUntil([&] { return Paused(pty); }));
+    pty.LetTimePass(1000ms);  // an early key, kept, would answer the prompt meanwhile
     EXPECT_FALSE(pty.WaitForExit(200ms)) << "an early key answered the prompt";
     pty.Send("y");
     EXPECT_EQ(pty.WaitForExit(), 255);
@@ -395,13 +417,7 @@ TEST_F(ProgramOnPty, AfterASignalTheCursorIsBelowTheWindowScrollingOnlyWhenThere
   for (const Case& c : {Case{19, 7, 19}, Case{18, 6, 18}}) {
     SCOPED_TRACE(c.rows);
     PtySession pty("exec \"$t\" /F:REPORT.TXT /D:1", {}, c.rows);
-    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
-    pty.Send("\x1b[1;1R");
-    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-    pty.ReadFor(300ms);
-    kill(pty.Pid(), SIGTERM);
-    EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-    const PyteScreen screen = RenderWithPyte(pty.Output(), true, c.rows);
+    const PyteScreen screen = WaitingScreen(pty, true, c.rows);
     ASSERT_EQ(screen.rows.size(), static_cast<std::size_t>(c.rows)) << "pyte did not run";
     EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), c.titleRow);
     EXPECT_EQ(screen.cursorRow, c.cursorRow);
@@ -409,57 +425,46 @@ TEST_F(ProgramOnPty, AfterASignalTheCursorIsBelowTheWindowScrollingOnlyWhenThere
   }
 }
 
-// The start's question went unanswered; its late answer comes after the
-// continue's question, first: the terminal answers in order, so the second
-// answer is where the cursor is now.
-TEST_F(ProgramOnPty, ContinuedTheStartsLateAnswerIsNotTakenForTheContinuesAnswer) {
-  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
-  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
-  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGSTOP);
-  pty.ReadFor(200ms);
-  const std::string stopped = pty.Output() + "\x1b[25;1Hshell-prompt";
-  const std::size_t continuedAt = pty.Output().size();
-  kill(pty.Pid(), SIGCONT);
-  for (int i = 0; i < 500 && pty.Output().find(kCursorQuestion, continuedAt) == std::string::npos;
-       ++i) {
-    pty.ReadFor(10ms);
+// Continued, the program places its window by the answer to the continue's
+// own question, whatever became of the start's: unanswered, its late answer
+// comes first (the terminal answers in order, so the second answer is where
+// the cursor is now); taken by the key decoder during the wait, it is not
+// that answer's place; with no answer at all, the shell's prompt is taken
+// to be on the last row, so the window still shows below what it wrote.
+TEST_F(ProgramOnPty, ContinuedTheWindowIsPlacedByTheAnswerToTheContinuesQuestion) {
+  struct Case {
+    const char* name;
+    const char* answeredAtStart;  // at once, to the start's question
+    const char* answeredWaiting;  // once the wait has begun, to the key decoder
+    const char* prompt;           // what the shell writes while the program is stopped
+    const char* answeredContinued;
+    int promptRow;
+    int titleRow;
+  };
+  const Case cases[] = {
+      {"the start's answer late", "", "", "\x1b[25;1Hshell-prompt", "\x1b[3;1R\x1b[25;1R", 6, 7},
+      {"no answer to the continue", "\x1b[1;1R", "", "\x1b[25;1Hshell-prompt", "", 6, 7},
+      // Taken for no answer, the prompt would be on the last row and scrolled up to row 6.
+      {"the start's answer taken during the wait", "", "\x1b[20;1R", "\x1b[3;1Hshell-prompt",
+       "\x1b[3;13R", 3, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
+    pty.Send(c.answeredAtStart);
+    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
+    pty.Send(c.answeredWaiting);
+    ASSERT_TRUE(ReadUntilTaken(pty)) << pty.Output();
+    const Stopped stopped = StopWhilePaused(pty);
+    const PyteScreen screen = ContinuedScreen(pty, stopped, c.prompt, [&](const PyteScreen&) {
+      return std::string(c.answeredContinued);
+    });
+    ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
+    EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), c.promptRow);
+    EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), c.titleRow);
+    EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
   }
-  ASSERT_NE(pty.Output().find(kCursorQuestion, continuedAt), std::string::npos);
-  pty.Send("\x1b[3;1R\x1b[25;1R");
-  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGTERM);
-  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
-  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
-  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
-  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
-}
-
-// A continue's question unanswered: the shell's prompt is taken to be on
-// the last row, so the window still shows below what the shell wrote.
-TEST_F(ProgramOnPty, ContinuedWithNoAnswerTheWindowGoesBelowTheLastRow) {
-  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
-  ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
-  pty.Send("\x1b[1;1R");
-  ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGSTOP);
-  pty.ReadFor(200ms);
-  const std::string stopped = pty.Output() + "\x1b[25;1Hshell-prompt";
-  const std::size_t continuedAt = pty.Output().size();
-  kill(pty.Pid(), SIGCONT);
-  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGTERM);
-  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
-  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
-  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 6);
-  EXPECT_EQ(RowHolding(screen.rows, "Tolvar 1.0"), 7);
-  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
 }
 
 // SIGTERM or SIGHUP while the start's question is on its way over a slow
@@ -474,7 +479,7 @@ TEST_F(ProgramOnPty, ASignalDuringTheCursorQuestionLeavesTheLateAnswerToNobody) 
     const int pid = ReadPid();
     ASSERT_GT(pid, 0);
     kill(pid, signalNumber);
-    pty.ReadFor(50ms);  // the link's delay
+    pty.LetTimePass(50ms);  // the link's delay, in which the program must not end
     pty.Send("ab\x1b[5;1R");
     ASSERT_TRUE(pty.ReadUntil("left=[", 20s)) << pty.Output();
     pty.WaitForExit();
@@ -485,45 +490,19 @@ TEST_F(ProgramOnPty, ASignalDuringTheCursorQuestionLeavesTheLateAnswerToNobody) 
 }
 
 // The start's late answer came during the wait and the key decoder took it:
-// the end does not wait for it again, and the continue's question takes
-// its own answer, not that one's place.
+// the end does not wait for it again (and the continue's question takes its
+// own answer, not that one's place: in the table of continued windows above).
 TEST_F(ProgramOnPty, AnAnswerTheDecoderTookIsNeitherAwaitedAgainNorTakenForALaterOne) {
-  {
-    PtySession pty(Command("/F:later.txt /D:1"));
-    ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
-    ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-    pty.Send("\x1b[5;1R");
-    pty.ReadFor(300ms);
-    Touch("later.txt");
-    // Awaited again, it would hold the end until five seconds after the question.
-    ASSERT_TRUE(pty.ReadUntil("left=[", 2500ms)) << pty.Output();
-    EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "3");
-    EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
-  }
-  PtySession pty("exec \"$t\" /F:NEVER.TXT /D:30");
+  PtySession pty(Command("/F:later.txt /D:1"));
   ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
   ASSERT_TRUE(pty.ReadUntil("seconds for file -")) << pty.Output();
-  pty.Send("\x1b[20;1R");
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGSTOP);
-  pty.ReadFor(200ms);
-  const std::string stopped = pty.Output() + "\x1b[3;1Hshell-prompt";
-  const std::size_t continuedAt = pty.Output().size();
-  kill(pty.Pid(), SIGCONT);
-  for (int i = 0; i < 500 && pty.Output().find(kCursorQuestion, continuedAt) == std::string::npos;
-       ++i) {
-    pty.ReadFor(10ms);
-  }
-  pty.Send("\x1b[3;13R");
-  ASSERT_TRUE(pty.ReadUntil("Tolvar 1.0")) << pty.Output();
-  pty.ReadFor(300ms);
-  kill(pty.Pid(), SIGTERM);
-  EXPECT_EQ(pty.WaitForExit(), 128 + SIGTERM);
-  // Taken for no answer, the prompt would be on the last row and scrolled up to row 6.
-  const PyteScreen screen = RenderWithPyte(stopped + pty.Output().substr(continuedAt));
-  ASSERT_EQ(screen.rows.size(), 25u) << "pyte did not run";
-  EXPECT_EQ(RowHolding(screen.rows, "shell-prompt"), 3);
-  EXPECT_EQ(CountOf(screen.rows, "Tolvar 1.0"), 1);
+  pty.Send("\x1b[5;1R");
+  ASSERT_TRUE(ReadUntilTaken(pty)) << pty.Output();
+  Touch("later.txt");
+  // Awaited again, it would hold the end until five seconds after the question.
+  ASSERT_TRUE(pty.ReadUntil("left=[", 2500ms)) << pty.Output();
+  EXPECT_EQ(Between(pty.Output(), "exit=", "\r"), "3");
+  EXPECT_EQ(Between(pty.Output(), "left=[", "]"), "");
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <functional>
 #include <regex>
-#include <thread>
+
+#include "wait_until.h"
 
 extern char** environ;
 
 namespace tolvar::testing {
 namespace {
 
-constexpr auto kPollInterval = 20ms;
 constexpr const char* kSessionName = "test";
 
 std::string FromEnvironment(const char* name, const char* fallback) {
@@ -145,14 +145,16 @@ std::optional<int> TmuxSession::RunForExitStatus(std::string_view command,
   const std::string marker = "@@" + std::to_string(++runs_) + " exit=";
   Run(std::string(command) + "; echo \"" + marker + "$?@@\"");
   const std::regex shown(marker + "([0-9]+)@@");
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  do {
-    std::smatch match;
-    const std::string screen = Screen();
-    if (std::regex_search(screen, match, shown)) return std::stoi(match[1].str());
-    std::this_thread::sleep_for(kPollInterval);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return std::nullopt;
+  std::optional<int> status;
+  WaitUntil(
+      [&] {
+        std::smatch match;
+        const std::string screen = Screen();
+        if (std::regex_search(screen, match, shown)) status = std::stoi(match[1].str());
+        return status.has_value();
+      },
+      limit);
+  return status;
 }
 
 std::string TmuxSession::Screen() { return Tmux({"capture-pane", "-p", "-t", kSessionName}); }
@@ -175,31 +177,21 @@ int TmuxSession::ShellPid() {
 
 bool TmuxSession::PressUntilText(std::string_view key, std::string_view text,
                                  std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  do {
-    Press(key);
-    if (WaitForText(text, 500ms)) return true;
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return WaitUntil(
+      [&] {
+        Press(key);
+        return WaitForText(text, 500ms);
+      },
+      limit);
 }
 
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  do {
-    if (Screen().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(kPollInterval);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, limit);
 }
 
 bool TmuxSession::WaitForRows(const std::function<bool(const std::vector<std::string>&)>& shown,
                               std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  do {
-    if (shown(Rows())) return true;
-    std::this_thread::sleep_for(kPollInterval);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return WaitUntil([&] { return shown(Rows()); }, limit);
 }
 
 }  // namespace tolvar::testing

@@ -15,6 +15,7 @@
 #include "runtime/error_stop.h"
 #include "runtime/text.h"
 #include "support/counted_host_file_system.h"
+#include "support/temporary_directory.h"
 #include "system/file_exists.h"
 
 namespace tolvar {
@@ -32,9 +33,8 @@ std::string DosSpelling(const std::string& hostPath) {
 class HostFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tolvar-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    ASSERT_FALSE(temporary_.Path().empty()) << "no temporary directory";
+    base_ = temporary_.Path();
     MakeFile("plain.txt");
     MakeFile(".secret");
     MakeFile("locked.dat");
@@ -58,11 +58,7 @@ class HostFileTest : public ::testing::Test {
     MakeFile("\xC3\xA4rger/x");
   }
 
-  void TearDown() override {
-    chmod((base_ + "/closed").c_str(), 0755);
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
+  void TearDown() override { chmod((base_ + "/closed").c_str(), 0755); }  // for its removal
 
   void MakeFile(const std::string& relative) {
     const int fd = open((base_ + "/" + relative).c_str(), O_CREAT | O_WRONLY, 0644);
@@ -75,6 +71,7 @@ class HostFileTest : public ::testing::Test {
 
   Int16 Exists(const std::string& name) { return FileExists(files, Text(strings, name)); }
 
+  testing::TemporaryDirectory temporary_{"tolvar"};
   std::string base_;
   CountedHostFileSystem files;
   SimulatedPc pc;  // for the texts, and to show that nothing is written

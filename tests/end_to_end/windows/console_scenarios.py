@@ -10,10 +10,9 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_console import WineConsole, windows_path  # noqa: E402
+from wine_console import WineConsole, let_time_pass, windows_path  # noqa: E402
 
 failures = []
 
@@ -35,6 +34,19 @@ def columns(row, first, last):
 
 def start(console, exe):
     console.type("set T=" + windows_path(exe))
+
+
+def waiting(console, command):
+    """Types `command` on a cleared console and waits for its wait to begin."""
+    console.clear()
+    console.type(command)
+    console.wait_for_text("seconds for file -")
+
+
+def ended_by_a_key(console, command, key="x", seconds=30):
+    """Presses `key` in the wait and waits for cmd's prompt after `command`."""
+    console.press(key)
+    console.wait_for_prompt_after(command, seconds)
 
 
 def the_window_is_painted_with_its_glyphs_and_colours(console, exe):
@@ -60,11 +72,8 @@ def the_window_is_painted_with_its_glyphs_and_colours(console, exe):
 def a_key_ends_the_wait_with_level_1_and_leaves_nothing_behind(console, exe):
     start(console, exe)
     for key in ("x", "F1", "Up"):
-        console.clear()
-        console.type("%T% /F:NOPE.TXT /D:1")
-        console.wait_for_text("seconds for file -")
-        console.press(key)
-        console.wait_for_prompt_after("%T% /F:NOPE.TXT /D:1")
+        waiting(console, "%T% /F:NOPE.TXT /D:1")
+        ended_by_a_key(console, "%T% /F:NOPE.TXT /D:1", key)
         rows = console.rows_text()
         check(sum(map(console.bare_prompt, rows)) == 1 and rows.count(console.prompt) == 1,
               "after %s, nothing typed at the prompt" % key, console)
@@ -77,9 +86,8 @@ def a_key_ends_a_long_pause_at_once(console, exe):
     command = "%T% /F:NOPE.TXT /D:60"
     console.type(command)
     console.wait_for_text("seconds for file -")
-    time.sleep(1)
-    console.press("x")
-    console.wait_for_prompt_after(command, 15)
+    let_time_pass(1)  # the key comes well inside the pause, not as it begins
+    ended_by_a_key(console, command, seconds=15)
     check(console.level() == 1, "the key ends the wait with level 1", console)
 
 
@@ -161,15 +169,7 @@ def an_error_reports_waits_for_a_key_and_ends_with_255(console, exe):
         return any(row.startswith(console.prompt) for row in rows[typed + 1:])
     # Keys typed while the prompt is still being put up are thrown away:
     # press until one is taken, then clear what cmd got of the rest.
-    for _ in range(10):
-        time.sleep(0.5)
-        console.press("q")
-        deadline = time.monotonic() + 3
-        while not ended() and time.monotonic() < deadline:
-            time.sleep(0.1)
-        if ended():
-            break
-    console.wait_for(ended, 10, "the end of the program")
+    console.press_until("q", ended, 30, "the end of the program")
     console.press("BSpace", "BSpace")
     check(console.level() == 255, "an error ends with 255", console)
 
@@ -183,11 +183,8 @@ def drive_letters_name_files_in_any_case(console, exe):
         console.run("%T% /F:" + name)
         check(console.level() == 3, name + " is found", console)
     for name in ("%H%\\NOPE.TXT", "Q:\\HERE.TXT"):
-        console.clear()
-        console.type("%T% /F:" + name + " /D:1")
-        console.wait_for_text("seconds for file -")
-        console.press("x")
-        console.wait_for_prompt_after("%T% /F:" + name + " /D:1")
+        waiting(console, "%T% /F:" + name + " /D:1")
+        ended_by_a_key(console, "%T% /F:" + name + " /D:1")
         check(console.level() == 1, name + " is not found", console)
 
 
@@ -239,8 +236,8 @@ def a_batch_file_branches_on_the_level(console, exe):
         console.type("WAIT " + arguments)
         if branch == "failed":
             console.wait_for_text("Hit any key to return to system")
-            time.sleep(0.5)
-            console.press("q")
+            # Keys typed while the prompt is still being put up are thrown away.
+            console.press_until("q", lambda: branch in console.rows_text(), 30, "the branch")
         console.wait_for_prompt_after("WAIT " + arguments)
         check(branch in console.rows_text(), "the batch file took the %s branch" % branch, console)
 
@@ -366,19 +363,62 @@ def a_command_too_long_for_cmd_is_told_and_not_run(console, exe):
           "told on standard error: %r" % ended.stderr[:120])
 
 
+def runs_in_a_console_of_its_own(name, console_name, program, ran, settings=lambda exe: [],
+                                 check_nothing_told=True):
+    """A scenario: the program started as `program(exe)` has the console to
+    itself (with `settings(exe)` in its environment), finds its file and
+    runs its command once, which leaves `ran` in RAN.LOG; and, where
+    `check_nothing_told`, nothing is told."""
+    def scenario(_, exe):
+        with WineConsole(console_name, program=program(exe), settings=settings(exe)) as console:
+            console.wait_for_text("seconds for file -")
+            open(console.path("HERE.TXT"), "w").close()
+            check(console.ended_with() == 3, name + ": a found file ends with level 3", console)
+            log = console.path("RAN.LOG")
+            check(os.path.exists(log) and open(log, "rb").read() == ran,
+                  name + ": the command ran once", console)
+            if check_nothing_told:
+                check(not any(row.startswith("tolvar: ") for row in console.rows_text()),
+                      name + ": nothing told", console)
+    scenario.__name__ = name
+    return scenario
+
+
+# Started straight from a shell, Wine gives the program a console of its
+# own, as Windows does to one started from a shortcut or the Run box: no
+# cmd is there to read a typed command once the program has ended.
+# `wine tolvar.exe` by name: the console holds Wine's launcher and the
+# program and closes with them, so no command interpreter reads it after
+# the program, whatever else shares it.
+# `wine cmd /c "tolvar ..."`, as a scheduled task or another program starts
+# it: the parent is cmd on the same console, but one started to run that
+# line and end, so nothing would read a typed command. The carets keep the
+# redirection in the command, as the user means it.
+RUNS_IN_A_CONSOLE_OF_ITS_OWN = (
+    runs_in_a_console_of_its_own(
+        "a_program_alone_on_its_console_runs_the_command", "alone",
+        lambda exe: [windows_path(exe), "/F:HERE.TXT", "/D:1", "/R:echo ran-it>RAN.LOG"],
+        b"ran-it\r\n", check_nothing_told=False),
+    runs_in_a_console_of_its_own(
+        "started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed", "byname",
+        lambda exe: [os.path.basename(exe), "/F:HERE.TXT", "/D:1", "/R:echo ran>RAN.LOG"],
+        b"ran\r\n",
+        settings=lambda exe: ["WINEPATH=" + windows_path(os.path.dirname(os.path.abspath(exe)))]),
+    runs_in_a_console_of_its_own(
+        "started_by_cmd_c_from_a_unix_shell_the_command_runs_once", "cmdc",
+        lambda exe: ["cmd", "/c",
+                     windows_path(exe) + " /F:HERE.TXT /D:1 /R:echo ran^>^>RAN.LOG"],
+        b"ran\r\n"),
+)
+alone, started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed, \
+    started_by_cmd_c_from_a_unix_shell_the_command_runs_once = RUNS_IN_A_CONSOLE_OF_ITS_OWN
+
+
 def a_program_alone_on_its_console_runs_the_command_rather_than_typing_it(_, exe):
-    # Started straight from a shell, Wine gives the program a console of its
-    # own, as Windows does to one started from a shortcut or the Run box: no
-    # cmd is there to read a typed command once the program has ended.
-    exe = windows_path(exe)
-    program = [exe, "/F:HERE.TXT", "/D:1", "/R:echo ran-it>RAN.LOG"]
-    with WineConsole("alone", program=program) as console:
-        console.wait_for_text("seconds for file -")
-        open(console.path("HERE.TXT"), "w").close()
-        check(console.ended_with() == 3, "a found file ends with level 3", console)
-        log = console.path("RAN.LOG")
-        check(os.path.exists(log) and open(log, "rb").read() == b"ran-it\r\n",
-              "the command ran once", console)
+    # Alone on its console, typing forced finds no one to type for: it is
+    # told, and nothing runs.
+    alone(_, exe)
+    program = [windows_path(exe), "/F:HERE.TXT", "/D:1", "/R:echo ran-it>RAN.LOG"]
     with WineConsole("typed", program=program, settings=["TOLVAR_DELIVERY=type"]) as console:
         console.wait_for_text("seconds for file -")
         open(console.path("HERE.TXT"), "w").close()
@@ -388,58 +428,27 @@ def a_program_alone_on_its_console_runs_the_command_rather_than_typing_it(_, exe
         check(not os.path.exists(console.path("RAN.LOG")), "typing forced: nothing ran", console)
 
 
-def a_typed_command_keeps_its_letters_beyond_ascii(console, exe):
-    start(console, exe)
-    console.type("%T% /F:REPORT.TXT /D:1 /R:echo café €")
-    console.wait_for_text("seconds for file -")
-    open(console.path("REPORT.TXT"), "w").close()
-    console.wait_for_prompt_after("echo café €", 20)
-    check("café €" in console.rows_text(), "cmd ran the command as it was written", console)
-
-
-def a_typed_command_in_code_page_437_keeps_its_letters(console, exe):
-    # Every letter here has a code page 437 form, so the program holds the
-    # tail in those codes; typed back at cmd's prompt it is as written.
-    start(console, exe)
-    console.type("%T% /F:REPORT.TXT /D:1 /R:echo résumé ÉTÉ")
-    console.wait_for_text("seconds for file -")
-    open(console.path("REPORT.TXT"), "w").close()
-    console.wait_for_prompt_after("echo résumé ÉTÉ", 20)
-    check("résumé ÉTÉ" in console.rows_text(), "cmd ran the command as it was written", console)
-
-
-def started_by_name_from_a_unix_shell_the_command_runs_rather_than_being_typed(_, exe):
-    # `wine tolvar.exe` by name: the console holds Wine's launcher and the
-    # program and closes with them, so no command interpreter reads it after
-    # the program, whatever else shares it.
-    where = windows_path(os.path.dirname(os.path.abspath(exe)))
-    program = [os.path.basename(exe), "/F:HERE.TXT", "/D:1", "/R:echo ran>RAN.LOG"]
-    with WineConsole("byname", program=program, settings=["WINEPATH=" + where]) as console:
+def typed_command_keeps_its_letters(name, text):
+    """A scenario: a found file types `echo TEXT` at cmd's prompt, and cmd
+    runs it as written."""
+    def scenario(console, exe):
+        start(console, exe)
+        console.type("%T% /F:REPORT.TXT /D:1 /R:echo " + text)
         console.wait_for_text("seconds for file -")
-        open(console.path("HERE.TXT"), "w").close()
-        check(console.ended_with() == 3, "a found file ends with level 3", console)
-        log = console.path("RAN.LOG")
-        check(os.path.exists(log) and open(log, "rb").read() == b"ran\r\n",
-              "the command ran once through cmd /c", console)
-        check(not any(row.startswith("tolvar: ") for row in console.rows_text()),
-              "nothing told", console)
+        open(console.path("REPORT.TXT"), "w").close()
+        console.wait_for_prompt_after("echo " + text, 20)
+        check(text in console.rows_text(), "cmd ran the command as it was written", console)
+    scenario.__name__ = name
+    return scenario
 
 
-def started_by_cmd_c_from_a_unix_shell_the_command_runs_once(_, exe):
-    # `wine cmd /c "tolvar ..."`, as a scheduled task or another program
-    # starts it: the parent is cmd on the same console, but one started to
-    # run that line and end, so nothing would read a typed command. The
-    # carets keep the redirection in the command, as the user means it.
-    line = windows_path(exe) + " /F:HERE.TXT /D:1 /R:echo ran^>^>RAN.LOG"
-    with WineConsole("cmdc", program=["cmd", "/c", line]) as console:
-        console.wait_for_text("seconds for file -")
-        open(console.path("HERE.TXT"), "w").close()
-        check(console.ended_with() == 3, "a found file ends cmd /c with level 3", console)
-        log = console.path("RAN.LOG")
-        check(os.path.exists(log) and open(log, "rb").read() == b"ran\r\n",
-              "the command ran once through cmd /c", console)
-        check(not any(row.startswith("tolvar: ") for row in console.rows_text()),
-              "nothing told", console)
+# Letters beyond ASCII; and letters that all have a code page 437 form, so
+# that the program holds the tail in those codes.
+a_typed_command_keeps_its_letters_beyond_ascii, a_typed_command_in_code_page_437_keeps_its_letters = (
+    typed_command_keeps_its_letters(name, text) for name, text in (
+        ("a_typed_command_keeps_its_letters_beyond_ascii", "café €"),
+        ("a_typed_command_in_code_page_437_keeps_its_letters", "résumé ÉTÉ"),
+    ))
 
 
 def with_input_redirected_the_console_keeps_ctrl_c_a_signal(console, exe):

@@ -23,6 +23,13 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def let_time_pass(seconds):
+    """Lets `seconds` pass, where nothing happening meanwhile is the point or
+    one thing must come well after another; a scenario waits for what it
+    needs with wait_for."""
+    time.sleep(seconds)
+
+
 def coloured_cells(line):
     """The cells of one captured row, each (character, foreground, background)
     as SGR numbers: 39 and 49 for the terminal's own colours."""
@@ -134,11 +141,26 @@ class WineConsole:
 
     def wait_for(self, condition, seconds, what):
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if condition():
-                return
+        while not condition():
+            if time.monotonic() >= deadline:
+                raise AssertionError(
+                    "no %s within %d s; the screen:\n%s" % (what, seconds, self.screen()))
             time.sleep(0.1)
-        raise AssertionError("no %s within %d s; the screen:\n%s" % (what, seconds, self.screen()))
+
+
+    def press_until(self, key, condition, seconds, what, interval=3):
+        """Presses `key` until `condition` holds, giving each press `interval`
+        seconds to be taken, for a program that throws away keys pressed
+        too early."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.press(key)
+            try:
+                self.wait_for(condition, interval, what)
+                return
+            except AssertionError:
+                pass
+        self.wait_for(condition, 0, what)
 
     def wait_for_text(self, text, seconds=30):
         self.wait_for(lambda: any(text in row for row in self.rows_text()), seconds, repr(text))

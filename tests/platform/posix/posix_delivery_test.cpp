@@ -40,9 +40,9 @@ std::string DeliverAndTell(DeliveryMode mode, std::string_view text, PosixDelive
 // holds, and beginning with "-" or "+", which the shell must take as a
 // command, not as options for itself, as a prompt would.
 TEST(KeyDelivery, RunningTakesAnyCommandAsGiven) {
-  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string mark = std::string(pattern) + "/ran";
+  const testing::TemporaryDirectory directory("tolvar-delivery");
+  ASSERT_FALSE(directory.Path().empty());
+  const std::string mark = directory.Path() + "/ran";
   struct Case {
     const char* name;
     std::string command;
@@ -59,7 +59,6 @@ TEST(KeyDelivery, RunningTakesAnyCommandAsGiven) {
     EXPECT_EQ(access(mark.c_str(), F_OK), 0);
     unlink(mark.c_str());
   }
-  rmdir(pattern);
 }
 
 TEST(KeyDelivery, ACommandThatCannotBeDeliveredIsToldInOneLine) {
@@ -83,14 +82,13 @@ TEST(KeyDelivery, ACommandThatCannotBeDeliveredIsToldInOneLine) {
 }
 
 TEST(KeyDelivery, AutoRunsWhatItCannotTypeAndTellsNothing) {
-  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string mark = std::string(pattern) + "/ran";
+  const testing::TemporaryDirectory directory("tolvar-delivery");
+  ASSERT_FALSE(directory.Path().empty());
+  const std::string mark = directory.Path() + "/ran";
   PosixDelivery delivery;
   EXPECT_EQ(DeliverAndTell(DeliveryMode::kAuto, "touch " + mark + "\r", delivery), "");
   EXPECT_EQ(access(mark.c_str(), F_OK), 0);
   unlink(mark.c_str());
-  rmdir(pattern);
 }
 
 // Session 100 is led by the pane's shell, process 100, whose job the
@@ -318,9 +316,9 @@ TEST(TerminalTyping, TheLookBeforeDeliveringComesBeforeTheDiscardAndBeforeTheRun
 // A SIGTERM or SIGHUP that comes while the command is being started, before
 // its process is known, still reaches it: the command never gets to its end.
 TEST(ShellRunning, ASignalWhileTheCommandStartsReachesIt) {
-  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string mark = std::string(pattern) + "/ran";
+  const testing::TemporaryDirectory directory("tolvar-delivery");
+  ASSERT_FALSE(directory.Path().empty());
+  const std::string mark = directory.Path() + "/ran";
   for (const int signalNumber : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signalNumber);
     const ShellRun run =
@@ -330,16 +328,15 @@ TEST(ShellRunning, ASignalWhileTheCommandStartsReachesIt) {
     EXPECT_NE(access(mark.c_str(), F_OK), 0);
     unlink(mark.c_str());
   }
-  rmdir(pattern);
 }
 
 // The signal reaches the command's whole group, and the wait lasts until
 // nothing of it is left: here a child the shell waits for, whose answer to
 // the signal comes last.
 TEST(ShellRunning, ASignalReachesTheWholeCommandAndItsEndIsWaitedFor) {
-  char pattern[] = "/tmp/tolvar-delivery-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const testing::TemporaryDirectory directory("tolvar-delivery");
+  ASSERT_FALSE(directory.Path().empty());
+  const std::string& dir = directory.Path();
   const std::string command = "cd " + dir +
                               " && sh -c 'trap \"sleep 1; echo trapped >trap.txt; exit\" TERM;"
                               " sleep 30 & echo $! >child.txt; wait' & wait";
@@ -363,7 +360,6 @@ TEST(ShellRunning, ASignalReachesTheWholeCommandAndItsEndIsWaitedFor) {
   EXPECT_EQ(trapped, "trapped");
   EXPECT_NE(kill(static_cast<pid_t>(std::stol(child)), 0), 0);
   for (const char* name : {"/child.txt", "/trap.txt"}) unlink((dir + name).c_str());
-  rmdir(pattern);
 }
 
 // A part of the command that ignores the signal passed on is waited for a

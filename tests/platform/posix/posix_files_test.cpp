@@ -30,9 +30,9 @@ bool OfType(const char* path, long type) {
 
 TEST(PosixDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot) {
   if (!OfType("/dev/shm", kTmpfsType)) GTEST_SKIP() << "/dev/shm is not a tmpfs here";
-  char pattern[] = "/dev/shm/tolvar-trust-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string base = pattern;
+  const testing::TemporaryDirectory directory("tolvar-trust", "/dev/shm");
+  ASSERT_FALSE(directory.Path().empty());
+  const std::string& base = directory.Path();
   const int fd = open((base + "/file").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   close(fd);
@@ -42,7 +42,6 @@ TEST(PosixDirectoryTrust, ADirectoryOnTmpfsIsTrustedAndWhatIsNotADirectoryIsNot)
   }
   EXPECT_FALSE(PosixPathStatus(base + "/file", mounts).timesShowEntryChanges);
   EXPECT_FALSE(PosixPathStatus(base + "/missing", mounts).timesShowEntryChanges);
-  std::filesystem::remove_all(base);
 }
 
 // procfs is local but lists what the kernel holds, with no times that

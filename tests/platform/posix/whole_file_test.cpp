@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/posix/whole_file_calls.h"
+#include "support/temporary_directory.h"
 
 namespace tolvar {
 namespace {
@@ -34,15 +35,9 @@ const std::string kContents = std::string(6326, 'n');
 
 class WholeFile : public ::testing::Test {
  protected:
-  WholeFile() {
-    char pattern[] = "/tmp/tolvar-whole-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
-  }
   void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary directory"; }
   ~WholeFile() override {
-    if (dir_.empty()) return;
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
+    if (!dir_.empty()) fs::permissions(dir_, fs::perms::owner_all);  // for its removal
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -67,7 +62,8 @@ class WholeFile : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  testing::TemporaryDirectory temporary_{"tolvar-whole"};
+  const fs::path dir_ = temporary_.Path();
 };
 
 // Runs `body` in a child process (for limits and identities the test
