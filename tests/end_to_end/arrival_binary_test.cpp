@@ -6,22 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process_probe.h"
 #include "support/temporary_directory.h"
 #include "tmux_session.h"
+#include "wait_until.h"
 
 namespace tolvar::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 // The program waiting in a directory of its own, in a session of its own,
 // its input a pipe that stays open and silent, its output in out.txt.
@@ -78,18 +76,6 @@ class WaitingProgram {
   bool ended_ = false;
 };
 
-// Waits for a file to exist; false when it does not within `limit`.
-bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!fs::exists(path)) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-void LetTimePass(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
-
 class ArrivalBinary : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
@@ -98,11 +84,8 @@ class ArrivalBinary : public ::testing::Test {
   // returns once the program sleeps in its first pause.
   void StartWaiting(WaitingProgram& program) {
     // The first status line is written just before the first test.
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (temporary_.Read("out.txt").find("       ") == std::string::npos &&
-           std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(WaitUntil(
+        [this] { return temporary_.Read("out.txt").find("       ") != std::string::npos; }));
     ASSERT_TRUE(WaitUntilSleepsInPoll(program.Pid()));
   }
   // The file arrives as a careful sender delivers it: written aside, then
@@ -123,7 +106,8 @@ TEST_F(ArrivalBinary, AFileMovedInIsFoundWithinMomentsAndItsCommandRuns) {
   StartWaiting(program);
   Deliver();
   // Well before the next test, 30 seconds after the first.
-  EXPECT_TRUE(WaitForFile(dir_ / "ran.flg", 10s)) << temporary_.Read("out.txt");
+  EXPECT_TRUE(WaitUntil([this] { return fs::exists(dir_ / "ran.flg"); }, 10s))
+      << temporary_.Read("out.txt");
   EXPECT_EQ(program.Level(), 3);
 }
 
@@ -131,6 +115,7 @@ TEST_F(ArrivalBinary, WithTheWatchOffTheFileWaitsForTheNextTest) {
   WaitingProgram program(dir_.string(), arguments_, "off");
   StartWaiting(program);
   Deliver();
+  // Well inside the 30 seconds to the next test.
   LetTimePass(2s);
   EXPECT_FALSE(fs::exists(dir_ / "ran.flg"));
 }
