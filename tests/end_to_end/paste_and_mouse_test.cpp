@@ -217,8 +217,8 @@ TEST_F(PasteAndMouseOnPty, BracketedPasteIsOnWhileWaitingAndOffAtEveryWayOut) {
     ASSERT_TRUE(pty.ReadUntil(kCursorQuestion));
     pty.Send("\x1b[1;1R");
     ASSERT_TRUE(pty.ReadUntil("return to system")) << pty.Output();
-    // A key typed before the prompt does not answer it.
-    ASSERT_TRUE(pty.WaitUntil([&] { return Paused(pty); })) << pty.Output();
+    // A key typed before the prompt's delay is over does not answer it.
+    ASSERT_TRUE(pty.WaitUntil([&] { return AwaitsAKey(pty); })) << pty.Output();
     pty.Send("x");
     EXPECT_EQ(pty.WaitForExit(), 255);
     EXPECT_TRUE(lastOnIsFollowedByOff(pty.Output())) << pty.Output();

@@ -45,6 +45,20 @@ bool SleepsInPoll(pid_t pid) {
   return true;
 }
 
+bool AwaitsInputWithoutLimit(pid_t pid) {
+  std::istringstream fields = StatFields(pid);
+  char state = 0;
+  if (!(fields >> state) || state != 'S') return false;
+  // The call's number, then its arguments; ppoll's third is its time limit.
+  std::istringstream call(ProcFile(pid, "syscall"));
+  long number = -1;
+  std::string fds;
+  std::string count;
+  std::string limit;
+  constexpr long kPpoll = 271;  // x86_64
+  return (call >> number >> fds >> count >> limit) && number == kPpoll && limit == "0x0";
+}
+
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit) {
   return WaitUntil([&] { return SleepsInPoll(pid); }, limit);
 }

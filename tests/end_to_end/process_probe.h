@@ -17,6 +17,11 @@ using namespace std::chrono_literals;
 // channel and the system call, true when it sleeps at all.
 bool SleepsInPoll(pid_t pid);
 
+// Whether the process sleeps in a poll without a time limit: it waits for
+// input and nothing else (a key at a prompt), not in a pause or a delay
+// that ends by itself.
+bool AwaitsInputWithoutLimit(pid_t pid);
+
 // Polls until `pid` sleeps in poll or select; false when it does not within `limit`.
 bool WaitUntilSleepsInPoll(pid_t pid, std::chrono::milliseconds limit = 10s);
 

@@ -11,6 +11,11 @@ bool Paused(const PtySession& pty) {
   return SleepsInPoll(program > 0 ? program : pty.Pid());
 }
 
+bool AwaitsAKey(const PtySession& pty) {
+  const pid_t program = FirstChild(pty.Pid());
+  return AwaitsInputWithoutLimit(program > 0 ? program : pty.Pid());
+}
+
 bool ReadUntilPaused(PtySession& pty, std::size_t from) {
   return pty.WaitUntil([&] {
     const std::size_t title = pty.Output().find("Tolvar 1.0", from);

@@ -12,6 +12,10 @@ namespace tolvar::testing {
 // the session's own process (`exec "$t"`) or the child of its shell.
 bool Paused(const PtySession& pty);
 
+// Whether the program waits for a key and for nothing else, as at the error
+// stop's prompt once its delay is over.
+bool AwaitsAKey(const PtySession& pty);
+
 // Reads until the window painted since `from` is whole (its last line, the
 // team's, is there) and the program sleeps in its pause, where a key or a
 // signal meets it waiting rather than still starting.

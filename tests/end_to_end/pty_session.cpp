@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,14 +108,17 @@ bool PtySession::ReadUntil(std::string_view text, std::chrono::milliseconds limi
 }
 
 bool PtySession::WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
-  const bool held = testing::WaitUntil(
-      [&] {
-        ReadWaiting();
-        return holds();
-      },
-      limit);
-  ReadWaiting();
-  return held;
+  const Clock::time_point deadline = Clock::now() + limit;
+  for (;;) {
+    ReadWaiting();
+    if (holds()) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return holds();
+    // The output is read as it comes, so that each chunk keeps the moment
+    // it came at; what is not output is asked again every interval.
+    const int wait = std::min(left, static_cast<int>(kAskingInterval.count()));
+    if (!ReadSome(wait)) testing::LetTimePass(std::chrono::milliseconds(wait));
+  }
 }
 
 void PtySession::LetTimePass(std::chrono::milliseconds span) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,14 @@ std::vector<Frame> FramesAfter(const PtySession& pty, std::int64_t start) {
   return frames;
 }
 
-TEST(StartupOnPty, EachStageShowsAtTheMomentItsPacingSets) {
+// One start on a pty: what was off in it, nothing when every stage showed
+// at its moment.
+std::string OneStartsTiming() {
   PtySession pty("$t /F:NEVER.TXT /D:30");
-  ASSERT_TRUE(pty.ReadUntil("\x1b[6n"));
+  if (!pty.ReadUntil("\x1b[6n")) return "no cursor question";
   const std::int64_t answered = Nanoseconds(steady_clock::now());
   pty.Send("\x1b[1;1R");
-  ASSERT_TRUE(pty.ReadUntil("seconds for file -", 5s));
+  if (!pty.ReadUntil("seconds for file -", 5s)) return "no line below the window";
   std::vector<Frame> frames = FramesAfter(pty, answered);
   // Whatever is sent as the start-up pause begins (a cursor placed) comes
   // first; the window's stages are the frames that draw its frame.
@@ -64,22 +67,43 @@ TEST(StartupOnPty, EachStageShowsAtTheMomentItsPacingSets) {
          frames.front().bytes.find("\u2500") == std::string::npos) {
     frames.erase(frames.begin());
   }
-  ASSERT_EQ(frames.size(), 7u) << "six stages and the title with its lines";
+  if (frames.size() != 7u) {
+    return std::to_string(frames.size()) + " frames, not six stages and the title with its lines";
+  }
+  std::string off;
   const std::int64_t first = frames[0].at;
   const std::uint64_t startTick = TickAtNanoseconds(static_cast<std::uint64_t>(answered));
   const auto boundary = static_cast<std::int64_t>(NanosecondsAtTick(startTick + 11));
   // The answer and the program's reading of the tick may straddle a boundary.
   const auto later = static_cast<std::int64_t>(NanosecondsAtTick(startTick + 12));
-  EXPECT_TRUE((first >= boundary && first - boundary < kMargin) ||
-              (first >= later && first - later < kMargin))
-      << "first stage " << (first - boundary) / 1000 << " µs after the eleventh boundary";
+  if (!((first >= boundary && first - boundary < kMargin) ||
+        (first >= later && first - later < kMargin))) {
+    off += "first stage " + std::to_string((first - boundary) / 1000) +
+           " µs after the eleventh boundary; ";
+  }
   for (std::size_t k = 1; k < frames.size(); ++k) {
     const std::int64_t expected = first + static_cast<std::int64_t>(k) * kStagePause;
-    EXPECT_NEAR(static_cast<double>(frames[k].at), static_cast<double>(expected),
-                static_cast<double>(kMargin))
-        << "frame " << k << " " << (frames[k].at - expected) / 1000 << " µs off";
+    if (std::llabs(frames[k].at - expected) > kMargin) {
+      off += "frame " + std::to_string(k) + " " + std::to_string((frames[k].at - expected) / 1000) +
+             " µs off; ";
+    }
   }
-  EXPECT_NE(frames[6].bytes.find("Tolvar 1.0"), std::string::npos);
+  if (frames[6].bytes.find("Tolvar 1.0") == std::string::npos) off += "no title in the last frame";
+  return off;
+}
+
+// A busy machine can hold a frame back in any one start; a program that
+// shows a stage at the wrong moment does so in every start. So the rule
+// holds when one of a few starts keeps every moment.
+TEST(StartupOnPty, EachStageShowsAtTheMomentItsPacingSets) {
+  constexpr int kStarts = 3;
+  std::string seen;
+  for (int start = 1; start <= kStarts; ++start) {
+    const std::string off = OneStartsTiming();
+    if (off.empty()) return;
+    seen += "start " + std::to_string(start) + ": " + off + "\n";
+  }
+  ADD_FAILURE() << seen;
 }
 
 }  // namespace

@@ -6,12 +6,6 @@
 
 namespace tolvar::testing {
 
-namespace {
-
-constexpr auto kAskingInterval = 10ms;
-
-}  // namespace
-
 bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!holds()) {

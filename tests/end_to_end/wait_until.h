@@ -14,6 +14,9 @@ namespace tolvar::testing {
 
 using namespace std::chrono_literals;
 
+// How often WaitUntil asks again.
+inline constexpr std::chrono::milliseconds kAskingInterval = 10ms;
+
 // Asks `holds` until it is true; false when it is not within `limit`, having
 // been asked a last time then.
 bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit = 10s);
