@@ -22,11 +22,6 @@ def check(condition, message, console=None):
         failures.append(message + ("\n" + console.screen() if console else ""))
 
 
-def let_time_pass(seconds):
-    """Nothing is to happen for a while."""
-    time.sleep(seconds)
-
-
 def columns(row, first, last):
     """Columns first..last (1-based) of a row of text."""
     return row.ljust(last)[first - 1:last]
