@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -84,12 +83,7 @@ class CommandOnPty : public ::testing::Test {
     ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     std::ofstream(dir_ / "HERE.TXT") << "x";
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return temporary_.Read(name); }
   // The program itself on a pty of its own (the shell execs it): the
   // session's pid is the program's.
   std::string Program(const std::string& arguments) const {

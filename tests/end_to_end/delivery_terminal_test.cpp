@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -107,12 +106,7 @@ class DeliveryOnPty : public ::testing::Test {
     ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     std::ofstream(dir_ / "HERE.TXT") << "x";
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return temporary_.Read(name); }
   // The program started in its directory, in a pty session of its own.
   std::string InDirectory(const std::string& command) const {
     return "cd " + ShellQuoted(dir_.string()) + " && " + command;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/key_cells.h"
@@ -330,6 +331,24 @@ TEST(ShellRunning, ASignalWhileTheCommandStartsReachesIt) {
   }
 }
 
+// Runs `command` through the shell in a child process that ends 0 when the
+// command was ended by a SIGTERM passed on; returns that child and the pid
+// the command wrote to child.txt in `dir` (empty when it never did).
+std::pair<pid_t, std::string> StartSignalledRunner(const std::string& command,
+                                                   const testing::TemporaryDirectory& dir) {
+  const pid_t runner = fork();
+  if (runner == 0) {
+    const ShellRun run = RunThroughShell(command);
+    _exit(run.signal == SIGTERM ? 0 : 1);
+  }
+  std::string child;
+  for (int i = 0; i < 500 && child.empty(); ++i) {
+    usleep(10'000);
+    child = dir.Read("child.txt");
+  }
+  return {runner, child};
+}
+
 // The signal reaches the command's whole group, and the wait lasts until
 // nothing of it is left: here a child the shell waits for, whose answer to
 // the signal comes last.
@@ -340,16 +359,7 @@ TEST(ShellRunning, ASignalReachesTheWholeCommandAndItsEndIsWaitedFor) {
   const std::string command = "cd " + dir +
                               " && sh -c 'trap \"sleep 1; echo trapped >trap.txt; exit\" TERM;"
                               " sleep 30 & echo $! >child.txt; wait' & wait";
-  const pid_t runner = fork();
-  if (runner == 0) {
-    const ShellRun run = RunThroughShell(command);
-    _exit(run.signal == SIGTERM ? 0 : 1);
-  }
-  std::string child;
-  for (int i = 0; i < 500 && child.empty(); ++i) {
-    usleep(10'000);
-    std::ifstream(dir + "/child.txt") >> child;
-  }
+  const auto [runner, child] = StartSignalledRunner(command, directory);
   ASSERT_FALSE(child.empty());
   ASSERT_EQ(kill(runner, SIGTERM), 0);
   int status = 0;
@@ -369,16 +379,7 @@ TEST(ShellRunning, APartOfTheCommandThatIgnoresTheSignalDoesNotKeepTheProgram) {
   ASSERT_FALSE(dir.Path().empty());
   const std::string command =
       "cd " + dir.Path() + " && sh -c 'trap \"\" TERM; echo $$ >child.txt; exec sleep 60' & wait";
-  const pid_t runner = fork();
-  if (runner == 0) {
-    const ShellRun run = RunThroughShell(command);
-    _exit(run.signal == SIGTERM ? 0 : 1);
-  }
-  std::string child;
-  for (int i = 0; i < 500 && child.empty(); ++i) {
-    usleep(10'000);
-    child = dir.Read("child.txt");
-  }
+  const auto [runner, child] = StartSignalledRunner(command, dir);
   ASSERT_FALSE(child.empty());
   ASSERT_EQ(kill(runner, SIGTERM), 0);
   // Far beyond the few seconds the rest of the command is given.
